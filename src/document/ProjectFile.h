@@ -1,0 +1,21 @@
+#pragma once
+
+#include "document/ProjectData.h"
+
+#include <filesystem>
+#include <string>
+
+namespace tavrel {
+
+// Writes the snapshot as a ".tvp" project file. False with "Could not write file: <path>",
+// leaving any previous file intact.
+bool WriteProjectFile(const std::string& path, const ProjectData& data, std::string& error);
+
+// Reads a project file tolerantly: only a file that cannot be opened fails,
+// with "Could not open file: <path>".
+bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& error);
+
+std::string RelativeProjectPath(const std::string& path, const std::filesystem::path& baseFolder);
+std::string ResolveProjectPath(const std::string& text, const std::filesystem::path& baseFolder);
+
+} // namespace tavrel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+namespace tavrel {
+
+using SettingsMap = std::map<std::string, std::string>;
+
+// "tavrel.cfg" in the folder of the running executable.
+std::filesystem::path SettingsPath();
+
+// Every call reads the file afresh; nothing is cached. A missing or unreadable file is
+// empty, and a failed write is silent. `file` exists so tests can use their own folder.
+SettingsMap LoadSettings(const std::filesystem::path& file = SettingsPath());
+void SetSetting(const std::string& key, const std::string& value, const std::filesystem::path& file = SettingsPath());
+
+// The leading base-10 number of the value; 2 when absent, empty, not a number or out of range.
+int32_t GetIntSetting(const std::string& key, const std::filesystem::path& file = SettingsPath());
+
+// The value of "lastFixture", empty when absent.
+std::string GetLastFixture(const std::filesystem::path& file = SettingsPath());
+
+} // namespace tavrel
