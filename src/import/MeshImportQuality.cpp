@@ -1,0 +1,3 @@
+#include "import/MeshImportQuality.h"
+
+namespace tavrel {} // namespace tavrel

@@ -1,0 +1,3 @@
+#include "import/MeshSimplify.h"
+
+namespace tavrel {} // namespace tavrel

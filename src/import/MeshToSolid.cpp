@@ -1,0 +1,3 @@
+#include "import/MeshToSolid.h"
+
+namespace tavrel {} // namespace tavrel

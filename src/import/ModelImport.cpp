@@ -1,0 +1,3 @@
+#include "import/ModelImport.h"
+
+namespace tavrel {} // namespace tavrel

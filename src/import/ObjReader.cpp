@@ -1,0 +1,3 @@
+#include "import/ObjReader.h"
+
+namespace tavrel {} // namespace tavrel

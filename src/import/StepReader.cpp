@@ -1,0 +1,3 @@
+#include "import/StepReader.h"
+
+namespace tavrel {} // namespace tavrel

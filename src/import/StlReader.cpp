@@ -1,0 +1,3 @@
+#include "import/StlReader.h"
+
+namespace tavrel {} // namespace tavrel

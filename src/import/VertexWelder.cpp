@@ -1,0 +1,3 @@
+#include "import/VertexWelder.h"
+
+namespace tavrel {} // namespace tavrel
