@@ -1,1 +1,123 @@
-int main() { return 0; }
+// Our binary STL reading and welding against Open CASCADE's RWStl on the same files.
+#include "BenchOutput.h"
+
+#include "import/MeshBounds.h"
+#include "import/StlReader.h"
+
+#include <Poly_Triangulation.hxx>
+#include <RWStl.hxx>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace tavrel;
+
+namespace {
+
+// A closed torus of 2 · rings · segments facets, written facet by facet with float
+// corners, the way exporters write them: every shared corner repeats its exact bits.
+void WriteTorusStl(const std::string& path, int rings, int segments) {
+    std::vector<float> grid(size_t(rings) * segments * 3);
+    for (int i = 0; i < rings; ++i) {
+        const double u = 2.0 * M_PI * i / rings;
+        for (int j = 0; j < segments; ++j) {
+            const double v = 2.0 * M_PI * j / segments;
+            float* p = &grid[(size_t(i) * segments + j) * 3];
+            p[0] = float((60.0 + 20.0 * std::cos(v)) * std::cos(u));
+            p[1] = float(20.0 * std::sin(v));
+            p[2] = float((60.0 + 20.0 * std::cos(v)) * std::sin(u));
+        }
+    }
+    auto corner = [&](int i, int j) { return &grid[(size_t(i % rings) * segments + j % segments) * 3]; };
+
+    std::ofstream out(path, std::ios::binary);
+    char header[80] = "solid torus written by the benchmark";
+    out.write(header, sizeof header);
+    const auto count = uint32_t(2 * rings * segments);
+    out.write(reinterpret_cast<const char*>(&count), 4);
+    char facet[50] = {};
+    auto writeFacet = [&](const float* a, const float* b, const float* c) {
+        std::memcpy(facet + 12, a, 12);
+        std::memcpy(facet + 24, b, 12);
+        std::memcpy(facet + 36, c, 12);
+        out.write(facet, sizeof facet);
+    };
+    for (int i = 0; i < rings; ++i) {
+        for (int j = 0; j < segments; ++j) {
+            writeFacet(corner(i, j), corner(i, j + 1), corner(i + 1, j + 1));
+            writeFacet(corner(i, j), corner(i + 1, j + 1), corner(i + 1, j));
+        }
+    }
+    if (!out) throw std::runtime_error("could not write " + path);
+}
+
+struct Counts {
+    size_t triangles = 0, vertices = 0;
+};
+
+Counts ReadOurs(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    TriangleMesh mesh;
+    ResetBoundsForReading(mesh);
+    std::string error;
+    if (!ReadStlBinary(in, mesh, error)) throw std::runtime_error(error);
+    return {mesh.indices.size() / 3, mesh.positions.size() / 3};
+}
+
+Counts ReadReference(const std::string& path) {
+    const Handle(Poly_Triangulation) triangulation = RWStl::ReadFile(path.c_str());
+    if (triangulation.IsNull()) throw std::runtime_error("RWStl could not read " + path);
+    return {size_t(triangulation->NbTriangles()), size_t(triangulation->NbNodes())};
+}
+
+void Compare(const std::string& path, const char* ratioName, const char* label) {
+    Counts ours, reference;
+    const double oursSeconds = bench::BestSeconds(3, [&] { ours = ReadOurs(path); });
+    const double referenceSeconds = bench::BestSeconds(3, [&] { reference = ReadReference(path); });
+    std::printf("%s: ours %zu triangles %zu vertices in %.3f s, RWStl %zu triangles %zu vertices in %.3f s\n", label,
+                ours.triangles, ours.vertices, oursSeconds, reference.triangles, reference.vertices, referenceSeconds);
+    bench::Ratio(ratioName, oursSeconds, referenceSeconds);
+    const std::string figure = std::string("stl_read_") + label;
+    bench::Figure((figure + "_triangles_per_second").c_str(), double(ours.triangles) / oursSeconds, "triangles/s");
+    bench::Figure((figure + "_rwstl_triangles_per_second").c_str(), double(reference.triangles) / referenceSeconds,
+                  "triangles/s");
+}
+
+} // namespace
+
+int main() {
+    std::string folder = (fs::temp_directory_path() / "tavrel-stl-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    int status = 0;
+    try {
+        const std::string torus = folder + "/torus-2m.stl";
+        WriteTorusStl(torus, 1000, 1000);
+        Compare(torus, "stl_read_vs_rwstl", "torus_2m");
+
+        const std::string head = std::string(TAVREL_TESTDATA_DIR) + "/head.stl";
+        if (fs::exists(head)) {
+            Compare(head, "stl_read_vs_rwstl_head", "head");
+        } else {
+            std::printf("skipped head.stl: %s is missing\n", head.c_str());
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_stl_read: %s\n", e.what());
+        status = 1;
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    return status;
+}

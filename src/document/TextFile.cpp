@@ -33,9 +33,10 @@ bool WriteAll(int fd, const std::string& content) {
 int CreateTemporaryBeside(const fs::path& target, std::string& tempPath) {
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                              std::to_string(attempt)))
-                       .string();
+        std::string name(".");
+        name.append(target.filename().string()).append(".tmp").append(std::to_string(::getpid()));
+        name.append("_").append(std::to_string(attempt));
+        tempPath = (folder / name).string();
         const int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }

@@ -18,4 +18,8 @@ uint32_t SimplificationTarget(const std::filesystem::path& settingsFile = Settin
 // Sets the cached level and writes it to the settings at once.
 void SetMeshImportQuality(int32_t level, const std::filesystem::path& settingsFile = SettingsPath());
 
+// Drops the cached level so that the next use reads the settings again; lets tests
+// start from a settings file of their own.
+void ForgetMeshImportQuality();
+
 } // namespace tavrel

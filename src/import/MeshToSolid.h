@@ -15,10 +15,12 @@ namespace tavrel {
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<uint32_t>& indices,
                          const std::array<float, 3>& boundsMin, const std::array<float, 3>& boundsMax);
 
-// The sewing path: one planar face per usable triangle, sewn at a tolerance of
-// 1e-5 of the largest extent (clamped to 1e-6 .. 0.1 mm).
+// The sewing path: one planar face per usable triangle, sewn at SewingTolerance.
 TopoDS_Shape SewMeshToShape(const std::vector<float>& positions, const std::vector<uint32_t>& indices,
                             const std::array<float, 3>& boundsMin, const std::array<float, 3>& boundsMax);
+
+// 1e-5 of the largest extent, clamped to 1e-6 .. 0.1 mm.
+double SewingTolerance(const std::array<float, 3>& boundsMin, const std::array<float, 3>& boundsMax);
 
 // The direct path: a solid on one closed shell, or null when the mesh is not a single
 // closed, consistently oriented manifold whose every triangle is usable.

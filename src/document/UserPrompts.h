@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace tavrel {
+
+// The four forms of a message box.
+enum class MessageStyle { Error, Warning, Information, Question };
+
+enum class MessageAnswer { Ok, Yes, No };
+
+// A modal progress display; it closes when the object is destroyed.
+class ProgressDisplay {
+public:
+    virtual ~ProgressDisplay() = default;
+    virtual void Update(int value, const std::string& message) = 0;
+};
+
+// How the core talks to the user. The GUI shows message boxes and progress dialogs;
+// tests and the command-line tool record, print or answer as scripted.
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+    // For MessageStyle::Question only Yes continues; the other styles answer Ok.
+    virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) = 0;
+    virtual std::unique_ptr<ProgressDisplay> OpenProgress(const std::string& title, const std::string& message,
+                                                          int maximum) = 0;
+};
+
+// Shows nothing and answers No to every question.
+class SilentPrompts : public UserPrompts {
+public:
+    MessageAnswer ShowMessage(const std::string&, const std::string&, MessageStyle style) override;
+    std::unique_ptr<ProgressDisplay> OpenProgress(const std::string&, const std::string&, int) override;
+};
+
+} // namespace tavrel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace tavrel {
+
+// Whether a decimal number too large or too small for a float is the small kind: the
+// power of ten of its first significant digit, exponent included, is negative.
+inline bool BelowOne(std::string_view number) {
+    const auto isDigit = [&](size_t i) { return i < number.size() && number[i] >= '0' && number[i] <= '9'; };
+    size_t i = number[0] == '+' || number[0] == '-' ? 1 : 0;
+    int64_t magnitude = 0; // digits before the point once a significant one was seen
+    bool significant = false;
+    for (; isDigit(i); ++i) {
+        significant = significant || number[i] != '0';
+        if (significant) ++magnitude;
+    }
+    if (i < number.size() && number[i] == '.') {
+        for (++i; isDigit(i) && !significant; ++i) {
+            significant = number[i] != '0';
+            if (!significant) --magnitude;
+        }
+        while (isDigit(i)) ++i;
+    }
+    int64_t exponent = 0;
+    bool negativeExponent = false;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        ++i;
+        negativeExponent = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
+        for (; isDigit(i) && exponent < (int64_t{1} << 40); ++i) exponent = exponent * 10 + (number[i] - '0');
+    }
+    return magnitude + (negativeExponent ? -exponent : exponent) <= 0;
+}
+
+// Reads a float at the start of `text` the way `stream >> value` does in the classic
+// locale, whatever the process locale: the longest run shaped like a decimal number is
+// taken and must convert as a whole (so "1e" fails and "1.5abc" gives 1.5), inf, nan and
+// hexadecimal are not numbers, overflow fails and underflow gives zero. Returns the
+// characters used, 0 when no number could be read.
+inline size_t ScanStreamFloat(std::string_view text, float& value) {
+    const auto isDigit = [&](size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    size_t end = 0;
+    if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+    const size_t mantissaStart = end;
+    bool mantissaDigits = false;
+    for (; isDigit(end); ++end) mantissaDigits = true;
+    if (end < text.size() && text[end] == '.') {
+        for (++end; isDigit(end); ++end) mantissaDigits = true;
+    }
+    if (mantissaDigits && end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+        ++end;
+        if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+        while (isDigit(end)) ++end;
+    }
+    if (!mantissaDigits) return 0;
+
+    // from_chars takes no plus sign.
+    const char* first = text.data() + (text[0] == '+' ? mantissaStart : 0);
+    const char* last = text.data() + end;
+    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    if (result.ptr != last) return 0;
+    if (result.ec == std::errc::result_out_of_range) {
+        if (!BelowOne(text.substr(0, end))) return 0;
+        value = text[0] == '-' ? -0.0f : 0.0f;
+    } else if (result.ec != std::errc{}) {
+        return 0;
+    }
+    return end;
+}
+
+} // namespace tavrel

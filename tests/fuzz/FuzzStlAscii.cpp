@@ -1,0 +1,22 @@
+#include "FuzzChecks.h"
+
+#include "import/MeshBounds.h"
+#include "import/StlReader.h"
+
+#include <sstream>
+
+using namespace tavrel;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    TriangleMesh mesh;
+    ResetBoundsForReading(mesh);
+    std::string error;
+    if (ReadStlAscii(in, mesh, error)) {
+        fuzz::CheckMesh(mesh);
+    } else {
+        fuzz::Require(error == "STL (ascii): malformed vertex.");
+        fuzz::CheckUntouched(mesh);
+    }
+    return 0;
+}
