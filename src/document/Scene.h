@@ -144,6 +144,35 @@ public:
     void MoveGate(size_t index, const PartingHit& hit);
     void MoveEjector(size_t index, const glm::vec3& point);
 
+    // --- Part transforms (each follows parents, repaints and notifies)
+    void TranslateSelection(float dx, float dy, float dz);
+    // Degrees added to pitch (about X), yaw (about Y) and roll (about Z).
+    void RotateSelection(float ax, float ay, float az);
+    void ScaleSelection(float factor);
+    void CenterSelection();
+    // Moves the selected parts in the ground plane by a mouse drag; no notification.
+    void DragSelection(float dx, float dy, const Camera& camera);
+
+    // --- Alignment (model-space direction and pivot; notifies)
+    // The part and triangle nearest along the ray, or nothing.
+    std::optional<std::pair<int32_t, int32_t>> PickPartFace(const Ray& ray) const;
+    void BuildTriangleNeighbours(int32_t part);
+    glm::vec3 TriangleNormal(int32_t part, int32_t triangle) const;
+    // Triangles within about a degree of the start triangle's normal, reached across shared edges.
+    std::vector<int32_t> CollectFlatRegion(int32_t part, int32_t triangle, glm::vec3& normal);
+    // World-space corners of the triangles, nine floats per triangle.
+    std::vector<float> FaceHighlight(int32_t part, const std::vector<int32_t>& triangles) const;
+    glm::vec3 RegionCentroid(int32_t part, const std::vector<int32_t>& triangles) const;
+    void AlignPartToVertical(int32_t part, const glm::vec3& direction, const glm::vec3& pivot);
+    void AlignFaceToParting(int32_t part, const std::vector<int32_t>& triangles, const glm::vec3& normal);
+    void AlignMidplaneToParting(int32_t part, const glm::vec3& firstNormal, const glm::vec3& firstCentroid,
+                                const std::vector<int32_t>& secondTriangles, const glm::vec3& secondNormal);
+
+    // --- Patterns of the single selected part (notify)
+    void CircularPattern(int32_t count, bool useRadius, float radius, bool rotateCopies);
+    void GridPattern(int32_t countX, int32_t countZ, bool mirrorX, bool mirrorZ, bool useSize, float length,
+                     float width);
+
     // --- Selection and clipboard (no notification)
     void SelectAll();
     void CopySelection();

@@ -57,7 +57,7 @@ uint32_t VertexWelder::Add(float x, float y, float z) {
 
 void VertexWelder::AddPoints(const float* xyz, size_t count, uint32_t* vertices) {
     constexpr size_t block = 256;
-    constexpr size_t ahead = 16; // lookups in flight
+    constexpr size_t ahead = 32; // lookups in flight
     Key keys[block];
     uint64_t hashes[block];
     for (size_t start = 0; start < count; start += block) {
