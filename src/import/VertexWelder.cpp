@@ -2,9 +2,15 @@
 
 #include "import/MeshBounds.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
+
+#include <sys/mman.h>
 
 namespace tavrel {
 namespace {
@@ -57,7 +63,7 @@ uint32_t VertexWelder::Add(float x, float y, float z) {
 
 void VertexWelder::AddPoints(const float* xyz, size_t count, uint32_t* vertices) {
     constexpr size_t block = 256;
-    constexpr size_t ahead = 32; // lookups in flight
+    constexpr size_t ahead = 64; // lookups in flight
     Key keys[block];
     uint64_t hashes[block];
     for (size_t start = 0; start < count; start += block) {
@@ -90,19 +96,41 @@ uint32_t VertexWelder::Insert(const float* point, const Key& key, uint64_t hash)
             mesh.positions.insert(mesh.positions.end(), point, point + 3);
             WidenBounds(mesh, point[0], point[1], point[2]);
             slot = {vertex, tag};
-            if (++used > growAt) Resize(slots.size() * 2);
+            if (++used > growAt) Resize(capacity * 2);
             return vertex;
         }
         if (slot.tag == tag && SameNode(slot.vertex, point, key)) return slot.vertex;
     }
 }
 
-void VertexWelder::Resize(size_t capacity) {
-    std::vector<Slot> old(capacity, Slot{emptySlot, 0});
+void VertexWelder::FreeSlots::operator()(Slot* slots) const { std::free(slots); }
+
+// Large tables ask for huge pages: the table is touched at random, and with small pages
+// the first touch of each page and the TLB misses cost more than the lookups themselves.
+std::unique_ptr<VertexWelder::Slot[], VertexWelder::FreeSlots> VertexWelder::AllocateSlots(size_t count) {
+    constexpr size_t hugePage = size_t{2} << 20;
+    const size_t bytes = count * sizeof(Slot);
+    void* memory = nullptr;
+    if (bytes >= hugePage) {
+        memory = std::aligned_alloc(hugePage, bytes); // bytes is a power of two here
+        if (memory) ::madvise(memory, bytes, MADV_HUGEPAGE);
+    } else {
+        memory = std::malloc(bytes);
+    }
+    if (!memory) throw std::bad_alloc();
+    std::uninitialized_fill_n(static_cast<Slot*>(memory), count, Slot{emptySlot, 0});
+    return std::unique_ptr<Slot[], FreeSlots>(static_cast<Slot*>(memory));
+}
+
+void VertexWelder::Resize(size_t newCapacity) {
+    auto old = AllocateSlots(newCapacity);
     old.swap(slots);
+    const size_t oldCapacity = capacity;
+    capacity = newCapacity;
     mask = capacity - 1;
     growAt = capacity - capacity / 4;
-    for (const Slot& s : old) {
+    for (size_t k = 0; k < oldCapacity; ++k) {
+        const Slot& s = old[k];
         if (s.vertex == emptySlot) continue;
         size_t i = Hash(VertexKey(s.vertex)) & mask;
         while (slots[i].vertex != emptySlot) i = (i + 1) & mask;

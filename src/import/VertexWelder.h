@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace tavrel {
 
@@ -47,8 +47,14 @@ private:
     uint32_t Insert(const float* point, const Key& key, uint64_t hash);
     void Resize(size_t capacity);
 
+    struct FreeSlots {
+        void operator()(Slot* slots) const;
+    };
+    static std::unique_ptr<Slot[], FreeSlots> AllocateSlots(size_t count);
+
     TriangleMesh& mesh;
-    std::vector<Slot> slots;
+    std::unique_ptr<Slot[], FreeSlots> slots;
+    size_t capacity = 0;
     size_t mask = 0;
     size_t used = 0;
     size_t growAt = 0;

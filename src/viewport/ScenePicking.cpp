@@ -1,5 +1,6 @@
 #include "document/ModelMatrix.h"
 #include "document/Scene.h"
+#include "viewport/PartGeometry.h"
 #include "viewport/PartingSection.h"
 #include "viewport/RayTriangle.h"
 
@@ -14,17 +15,6 @@
 
 namespace tavrel {
 namespace {
-
-glm::vec3 Vertex(const SceneObject& o, uint32_t v) {
-    return {o.positions[3 * v], o.positions[3 * v + 1], o.positions[3 * v + 2]};
-}
-
-bool HasCpuMesh(const SceneObject& o) { return !o.positions.empty() && !o.indices.empty(); }
-
-bool ValidTriangle(const SceneObject& o, size_t t) {
-    const size_t n = o.positions.size() / 3;
-    return o.indices[t] < n && o.indices[t + 1] < n && o.indices[t + 2] < n;
-}
 
 glm::vec3 Transform(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
 
@@ -54,11 +44,6 @@ std::optional<PartHit> NearestHitOnPart(const SceneObject& part, const glm::vec3
         if (distance < (best ? best->distance : limit)) best = PartHit{distance, world, t / 3};
     }
     return best;
-}
-
-glm::vec3 FaceNormal(const SceneObject& part, size_t triangle) {
-    const glm::vec3 a = Vertex(part, part.indices[3 * triangle]);
-    return glm::cross(Vertex(part, part.indices[3 * triangle + 1]) - a, Vertex(part, part.indices[3 * triangle + 2]) - a);
 }
 
 glm::vec3 SafeNormalize(const glm::vec3& v) {

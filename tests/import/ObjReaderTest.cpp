@@ -151,6 +151,8 @@ TEST_F(ObjModel, ReadsACubeOfQuads) {
     EXPECT_EQ(mesh.indices.size(), 12u * 3);
     EXPECT_EQ(mesh.boundsMax, (std::array<float, 3>{1, 1, 1}));
     EXPECT_TRUE(mesh.vertices.empty());
+    EXPECT_TRUE(result.hasShape);
+    EXPECT_TRUE(result.isSolid);
 }
 
 class ObjTestData : public ::testing::Test {

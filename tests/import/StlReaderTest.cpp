@@ -248,6 +248,37 @@ TEST(VertexWelder, NumbersStayStableWhileTheTableGrows) {
     EXPECT_EQ(mesh.positions.size(), 3u * n);
 }
 
+TEST(VertexWelder, BatchesWeldExactlyLikeSinglePoints) {
+    // Repeats, grid noise and fresh points mixed, across many batches and table growth.
+    std::vector<float> points;
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    for (int i = 0; i < 30000; ++i) {
+        const size_t earlier = points.size() / 3;
+        if (earlier > 0 && next() % 3 == 0) {
+            const size_t j = next() % earlier;
+            const float noise = next() % 2 == 0 ? 0.0f : 0.000002f;
+            points.insert(points.end(), {points[3 * j] + noise, points[3 * j + 1], points[3 * j + 2] - noise});
+        } else {
+            points.insert(points.end(), {float(next() % 1000) * 0.1f, float(next() % 1000) * 0.1f, -5.0f});
+        }
+    }
+    const size_t count = points.size() / 3;
+
+    TriangleMesh single, batched;
+    ResetBoundsForReading(single);
+    ResetBoundsForReading(batched);
+    VertexWelder one(single, 0), many(batched, 0);
+    Indices expected(count), actual(count);
+    for (size_t i = 0; i < count; ++i) expected[i] = one.Add(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+    many.AddPoints(points.data(), count, actual.data());
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(batched.positions, single.positions);
+    EXPECT_EQ(batched.boundsMin, single.boundsMin);
+    EXPECT_EQ(batched.boundsMax, single.boundsMax);
+    EXPECT_LT(single.positions.size(), points.size()); // some points did weld
+}
+
 TEST(StlAscii, ReadsFacetsLikeTheBinaryReader) {
     const StreamRead ascii = ReadAscii(AsciiStl(CubeFacets()));
     const StreamRead binary = ReadBinary(BinaryStl(CubeFacets()));
@@ -374,6 +405,8 @@ TEST_F(StlModel, BinaryHeaderStartingWithSolidIsStillBinary) {
     EXPECT_EQ(result.meshes[0].boundsMin, (std::array<float, 3>{0, 0, 0}));
     EXPECT_EQ(result.meshes[0].boundsMax, (std::array<float, 3>{1, 1, 1}));
     EXPECT_TRUE(result.meshes[0].vertices.empty());
+    EXPECT_TRUE(result.hasShape);
+    EXPECT_TRUE(result.isSolid);
 }
 
 TEST_F(StlModel, SizeAloneDecidesBinaryEvenForText) {
@@ -472,6 +505,7 @@ TEST_F(StlTestData, PlateWithSolidHeaderImportsAsBinary) {
     ASSERT_EQ(result.meshes.size(), 1u);
     EXPECT_EQ(result.meshes[0].indices.size(), 3u * 1252);
     EXPECT_NEAR(result.meshes[0].boundsMax[0] - result.meshes[0].boundsMin[0], 203.2f, 0.5f);
+    EXPECT_TRUE(result.isSolid);
 }
 
 } // namespace
