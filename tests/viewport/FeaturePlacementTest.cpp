@@ -249,3 +249,53 @@ TEST_F(FeaturePlacement, ChoosingAnInjectionPointPlacesTheSprueAndReturnsToSelec
 
 } // namespace
 } // namespace tavrel
+
+namespace tavrel {
+namespace {
+
+class ClearingScenario : public test::SceneScenario {
+protected:
+    void SetUp() override {
+        SceneScenario::SetUp();
+        scene.SetActiveInjectionPoint(InjectionPoint{"ip", -40, 40, 0, InjectionType::Axial});
+        scene.PlaceSprue();
+        view.SetMode(InteractionMode::PlaceRunner);
+        ClickAt({30, 0, 30});
+        view.SetMode(InteractionMode::PlaceGate);
+        ClickAt({0, 0, 12});
+        view.SetMode(InteractionMode::PlaceVent);
+        ClickAt({0, 0, -12});
+        view.SetMode(InteractionMode::PlaceEjector);
+        ClickAt({0, 5, 0});
+        ASSERT_EQ(notifications, 5);
+    }
+};
+
+TEST_F(ClearingScenario, ClearAllCommandsEmptyTheirListAndNotify) {
+    scene.ClearRunners();
+    EXPECT_TRUE(scene.runnerPoints.empty());
+    EXPECT_TRUE(scene.overlays.runnerLines.empty());
+    EXPECT_EQ(scene.gates[0].feedPoint, scene.sprue.partingPos) << "the gate feeds from the sprue again";
+    scene.ClearSprue();
+    EXPECT_FALSE(scene.gates[0].hasFeedPoint);
+    EXPECT_EQ(uploader.MeshOf(scene.gates[0].gateMesh), nullptr) << "gates hang on the parting point";
+    scene.ClearGates();
+    scene.ClearVents();
+    scene.ClearEjectors();
+    EXPECT_TRUE(scene.gates.empty() && scene.vents.empty() && scene.ejectors.empty());
+    EXPECT_TRUE(scene.overlays.ventFootprintLines.empty());
+    EXPECT_EQ(notifications, 10);
+}
+
+TEST_F(ClearingScenario, ClearSceneReleasesEverything) {
+    scene.ClearScene();
+    EXPECT_TRUE(scene.fixtureHalves.empty() && scene.parts.empty() && scene.mouldOutline.empty());
+    EXPECT_TRUE(scene.runnerPoints.empty() && scene.gates.empty() && scene.vents.empty() && scene.ejectors.empty());
+    EXPECT_FALSE(scene.sprue.hasSprue || scene.sprue.hasPartingPoint || scene.hasActiveInjectionPoint);
+    EXPECT_TRUE(uploader.live.empty()) << "every display mesh was deleted";
+    EXPECT_TRUE(scene.overlays.sprueAxisLines.empty() && scene.overlays.gateFeedLines.empty());
+    EXPECT_EQ(notifications, 5) << "clearing the scene is not an edit";
+}
+
+} // namespace
+} // namespace tavrel
