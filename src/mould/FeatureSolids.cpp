@@ -1,0 +1,1 @@
+#include "mould/FeatureSolids.h"
