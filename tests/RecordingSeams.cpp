@@ -38,6 +38,14 @@ std::unique_ptr<ProgressDisplay> RecordingPrompts::OpenProgress(const std::strin
     return std::make_unique<RecordingProgress>(events);
 }
 
+std::optional<std::string> RecordingPrompts::ChooseSaveFile(const std::string& message,
+                                                            const std::string& defaultFolder,
+                                                            const std::string& defaultName,
+                                                            const std::string& wildcard) {
+    events.push_back("save dialog " + message + "|" + defaultFolder + "|" + defaultName + "|" + wildcard);
+    return fileChoice;
+}
+
 std::vector<std::string> RecordingPrompts::Messages() const {
     std::vector<std::string> messages;
     for (const std::string& e : events) {

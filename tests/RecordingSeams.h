@@ -15,10 +15,13 @@ class RecordingPrompts : public UserPrompts {
 public:
     std::vector<std::string> events;
     MessageAnswer answer = MessageAnswer::Yes;
+    std::optional<std::string> fileChoice; // what the save dialog returns
 
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) override;
     std::unique_ptr<ProgressDisplay> OpenProgress(const std::string& title, const std::string& message,
                                                   int maximum) override;
+    std::optional<std::string> ChooseSaveFile(const std::string& message, const std::string& defaultFolder,
+                                              const std::string& defaultName, const std::string& wildcard) override;
     std::vector<std::string> Messages() const;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tavrel {
@@ -26,6 +27,10 @@ public:
     virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) = 0;
     virtual std::unique_ptr<ProgressDisplay> OpenProgress(const std::string& title, const std::string& message,
                                                           int maximum) = 0;
+    // A save-file dialog; nothing when cancelled. The wildcard is in the toolkit's
+    // "Label|*.ext|..." form.
+    virtual std::optional<std::string> ChooseSaveFile(const std::string& message, const std::string& defaultFolder,
+                                                      const std::string& defaultName, const std::string& wildcard) = 0;
 };
 
 // Shows nothing and answers No to every question.
@@ -33,6 +38,10 @@ class SilentPrompts : public UserPrompts {
 public:
     MessageAnswer ShowMessage(const std::string&, const std::string&, MessageStyle style) override;
     std::unique_ptr<ProgressDisplay> OpenProgress(const std::string&, const std::string&, int) override;
+    std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
+                                              const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 } // namespace tavrel

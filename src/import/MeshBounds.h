@@ -2,6 +2,7 @@
 
 #include "import/TriangleMesh.h"
 
+#include <cstddef>
 #include <limits>
 
 namespace tavrel {

@@ -1,0 +1,115 @@
+#include "mould/ExportHalves.h"
+
+#include "mould/WorldPlacement.h"
+
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Writer.hxx>
+#include <Standard_Failure.hxx>
+
+#include <filesystem>
+
+namespace tavrel {
+namespace fs = std::filesystem;
+
+std::optional<std::pair<std::string, std::string>> ChooseExportPaths(MouldState state, const std::string& projectPath,
+                                                                     UserPrompts& prompts) {
+    if (state == MouldState::NotGenerated) {
+        prompts.ShowMessage("Mould must be generated before it can be exported.", "Export", MessageStyle::Information);
+        return std::nullopt;
+    }
+    if (state == MouldState::EditedSinceGeneration &&
+        prompts.ShowMessage("An edit has been made since the last Mould Generation, some features may not be "
+                            "reflected. Would you like to continue?",
+                            "Export", MessageStyle::Question) != MessageAnswer::Yes) {
+        return std::nullopt;
+    }
+
+    const fs::path project(projectPath);
+    const std::string defaultFolder = projectPath.empty() ? "" : project.parent_path().string();
+    const std::string defaultName = projectPath.empty() ? "" : project.stem().string();
+    const auto chosen = prompts.ChooseSaveFile("Export Mould Halves", defaultFolder, defaultName,
+                                               "STEP files (*.step;*.stp)|*.step;*.stp|All files (*.*)|*.*");
+    if (!chosen) return std::nullopt;
+
+    const fs::path path(*chosen);
+    const std::string name = path.stem().string();
+    if (name.empty()) {
+        prompts.ShowMessage("Please enter a filename for the export.", "Export", MessageStyle::Information);
+        return std::nullopt;
+    }
+    const std::string base = (path.parent_path() / name).string();
+    std::pair<std::string, std::string> paths{base + "_a.step", base + "_b.step"};
+
+    std::string existing;
+    for (const std::string& p : {paths.first, paths.second}) {
+        std::error_code ec;
+        if (fs::exists(p, ec)) existing += fs::path(p).filename().string() + "\n";
+    }
+    if (!existing.empty() && prompts.ShowMessage("The following file(s) already exist:\n\n" + existing + "\nOverwrite?",
+                                                 "Export", MessageStyle::Question) != MessageAnswer::Yes) {
+        return std::nullopt;
+    }
+    return paths;
+}
+
+namespace {
+
+bool WriteStep(const TopoDS_Shape& shape, const std::string& path) {
+    try {
+        STEPControl_Writer writer;
+        Interface_Static::SetIVal("write.step.assembly", 1);
+        if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone) return false;
+        return writer.Write(path.c_str()) == IFSelect_RetDone;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+} // namespace
+
+void ExportMouldHalves(const Scene& scene, const std::string& pathA, const std::string& pathB, UserPrompts& prompts) {
+    if (scene.fixtureHalves.empty()) {
+        prompts.ShowMessage("No fixtures loaded to export.", "Export Failed", MessageStyle::Warning);
+        return;
+    }
+    bool failed = false;
+    int written = 0;
+    const std::string paths[2] = {pathA, pathB};
+    for (size_t i = 0; i < 2 && i < scene.fixtureHalves.size(); ++i) {
+        const SceneObject& half = scene.fixtureHalves[i];
+        if (paths[i].empty()) continue;
+        TopoDS_Shape shape;
+        if (half.hasCutShape) {
+            shape = half.cutShape;
+        } else {
+            std::optional<TopoDS_Shape> blank;
+            if (half.hasSolid) {
+                blank = half.shape;
+            } else if (half.sourcePath.empty()) {
+                continue;
+            } else if (!(blank = ReadStepShape(half.sourcePath))) {
+                prompts.ShowMessage("Failed to re-read: " + half.sourcePath, "Export Failed", MessageStyle::Error);
+                failed = true;
+                continue;
+            }
+            if (blank->IsNull()) continue;
+            const auto placed = PlaceInWorld(*blank, half);
+            if (!placed) continue;
+            shape = *placed;
+        }
+        if (shape.IsNull()) continue;
+        if (!WriteStep(shape, paths[i])) {
+            prompts.ShowMessage("Failed to write: " + paths[i], "Export Failed", MessageStyle::Error);
+            failed = true;
+            continue;
+        }
+        ++written;
+    }
+    // Success is only claimed for files that were actually written.
+    if (!failed && written > 0) {
+        prompts.ShowMessage("Fixtures exported successfully.", "Export Complete", MessageStyle::Information);
+    }
+}
+
+} // namespace tavrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "document/SceneTypes.h"
+
+#include <TopoDS_Shape.hxx>
+
+#include <optional>
+#include <string>
+
+namespace tavrel {
+
+// The shape moved into world space by the object's model matrix (geometry copied).
+// Nothing when the matrix cannot be represented, e.g. a scale of 0.
+std::optional<TopoDS_Shape> PlaceInWorld(const TopoDS_Shape& shape, const SceneObject& object);
+
+// A STEP file read again: nothing when the reader does not finish reading it; the
+// transferred shape otherwise (which may be null).
+std::optional<TopoDS_Shape> ReadStepShape(const std::string& path);
+
+} // namespace tavrel
