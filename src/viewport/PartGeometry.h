@@ -32,7 +32,8 @@ inline bool HasTriangle(const SceneObject& o, int32_t triangle) {
 // Unnormalised model-space face normal cross(b - a, c - a).
 inline glm::vec3 FaceNormal(const SceneObject& part, size_t triangle) {
     const glm::vec3 a = Vertex(part, part.indices[3 * triangle]);
-    return glm::cross(Vertex(part, part.indices[3 * triangle + 1]) - a, Vertex(part, part.indices[3 * triangle + 2]) - a);
+    return glm::cross(Vertex(part, part.indices[3 * triangle + 1]) - a,
+                      Vertex(part, part.indices[3 * triangle + 2]) - a);
 }
 
 } // namespace tavrel

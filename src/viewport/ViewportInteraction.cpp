@@ -187,6 +187,9 @@ bool ViewportInteraction::KeyDown(ViewportKey key, DragModifiers modifiers) {
     case ViewportKey::Delete:
         if (scene.selection.empty()) return false;
         scene.DeleteSelection();
+        // Part numbers shift: remembered faces may now name another part.
+        align.ClearHover();
+        align.ClearFirstFace();
         return true;
     case ViewportKey::Other: return false;
     }

@@ -19,11 +19,11 @@ namespace tavrel::test {
 inline void AppendBox(SceneObject& part, const glm::vec3& lo, const glm::vec3& hi) {
     const uint32_t base = static_cast<uint32_t>(part.positions.size() / 3);
     for (int corner = 0; corner < 8; ++corner) {
-        part.positions.insert(part.positions.end(), {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y,
-                                                     corner & 4 ? hi.z : lo.z});
+        part.positions.insert(part.positions.end(),
+                              {corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
     }
-    for (uint32_t i : {0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5, 0, 1, 5, 0, 5, 4,
-                       2, 6, 7, 2, 7, 3, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6}) {
+    for (uint32_t i :
+         {0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5, 0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6}) {
         part.indices.push_back(base + i);
     }
 }

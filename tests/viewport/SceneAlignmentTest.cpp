@@ -45,7 +45,8 @@ SceneObject CurvedStrip() {
 
 std::array<glm::vec3, 8> BoxCorners(const glm::vec3& lo, const glm::vec3& hi) {
     std::array<glm::vec3, 8> corners;
-    for (int i = 0; i < 8; ++i) corners[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    for (int i = 0; i < 8; ++i)
+        corners[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
     return corners;
 }
 
@@ -62,7 +63,9 @@ std::pair<float, float> WorldHeightRange(const SceneObject& part) {
 
 class SceneAlignmentTest : public ::testing::Test {
 protected:
-    void SetUp() override { scene.notifyEdited = [this] { ++notified; }; }
+    void SetUp() override {
+        scene.notifyEdited = [this] { ++notified; };
+    }
 
     SceneObject& AddCube(const glm::vec3& pos) {
         SceneObject& part = scene.parts.emplace_back(BoxPart(glm::vec3(-5.0f), glm::vec3(5.0f)));
@@ -113,7 +116,8 @@ TEST_F(SceneAlignmentTest, HoverRefreshesOnlyWhenTheTriangleUnderTheCursorChange
     align.Hover(DownOnto({1.0f, 30.0f, 2.0f}));
     ASSERT_EQ(align.hoverFace.part, 0);
     ASSERT_EQ(align.hoverFace.highlight.size(), 18u);
-    for (size_t i = 1; i < 18; i += 3) EXPECT_FLOAT_EQ(align.hoverFace.highlight[i], 30.0f) << "world space";
+    for (size_t i = 1; i < 18; i += 3)
+        EXPECT_FLOAT_EQ(align.hoverFace.highlight[i], 30.0f) << "world space";
     const uint64_t shown = align.version;
 
     align.Hover(DownOnto({1.0f, 30.0f, 2.0f}));
@@ -150,16 +154,25 @@ TEST_F(SceneAlignmentTest, AlignFaceOnADownFacingFaceOnlyMovesThePartVertically)
     EXPECT_TRUE(align.hoverFace.highlight.empty());
 }
 
-struct MirrorCase {
+struct SlantCase {
     bool mirrorX, mirrorZ;
+    float roll;
+    glm::vec3 faceNormal, facePoint, faceCentroid; // model space
 };
 
 // The part turns about the face centroid by 45 degrees about the horizontal axis across the
 // face normal, then drops so that the centroid lies on the parting plane; mirrored parts too.
 TEST_F(SceneAlignmentTest, AlignFaceOnASlantedFaceTiltsThePartAndPutsTheCentroidOnThePartingPlane) {
-    for (const MirrorCase& c : {MirrorCase{false, false}, MirrorCase{true, false}, MirrorCase{false, true},
-                                MirrorCase{true, true}}) {
-        SCOPED_TRACE(testing::Message() << "mirrorX " << c.mirrorX << ", mirrorZ " << c.mirrorZ);
+    const glm::vec3 top(0.0f, 1.0f, 0.0f), topPoint(1.0f, 5.0f, 1.0f), topCentroid(0.0f, 5.0f, 0.0f);
+    const std::vector<SlantCase> cases = {
+        {false, false, 45.0f, top, topPoint, topCentroid},
+        {true, false, 45.0f, top, topPoint, topCentroid},
+        {false, true, 45.0f, top, topPoint, topCentroid},
+        {true, true, 45.0f, top, topPoint, topCentroid},
+        {true, false, -45.0f, {1.0f, 0.0f, 0.0f}, {5.0f, 1.0f, 1.0f}, {5.0f, 0.0f, 0.0f}},
+    };
+    for (const SlantCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mirrorX " << c.mirrorX << ", mirrorZ " << c.mirrorZ << ", roll " << c.roll);
         Scene fresh(prompts, uploader);
         AlignTool tool(fresh);
         SceneObject& part = fresh.parts.emplace_back(BoxPart(glm::vec3(-5.0f), glm::vec3(5.0f)));
@@ -167,23 +180,24 @@ TEST_F(SceneAlignmentTest, AlignFaceOnASlantedFaceTiltsThePartAndPutsTheCentroid
         part.posY = 40.0f;
         part.posZ = -5.0f;
         part.yaw = 30.0f;
-        part.roll = 45.0f;
+        part.roll = c.roll;
         part.scale = 2.0f;
         part.mirrorX = c.mirrorX;
         part.mirrorZ = c.mirrorZ;
         const SceneObject before = part;
-        const glm::vec3 faceNormal = glm::normalize(glm::mat3(ModelMatrix(before)) * glm::vec3(0.0f, 1.0f, 0.0f));
+        const glm::vec3 faceNormal = glm::normalize(glm::mat3(ModelMatrix(before)) * c.faceNormal);
         ASSERT_NEAR(std::acos(faceNormal.y), 45.0f * kDegrees, 1e-4f);
-        const glm::vec3 centroid = ToWorld(before, {0.0f, 5.0f, 0.0f});
+        const glm::vec3 centroid = ToWorld(before, c.faceCentroid);
         const glm::mat3 tilt(glm::rotate(glm::mat4(1.0f), 45.0f * kDegrees,
                                          glm::normalize(glm::cross(faceNormal, glm::vec3(0.0f, 1.0f, 0.0f)))));
 
-        tool.ClickAlignFace(DownOnto(ToWorld(before, {1.0f, 5.0f, 1.0f})));
+        tool.ClickAlignFace(DownOnto(ToWorld(before, c.facePoint)));
 
         const SceneObject& after = fresh.parts[0];
-        EXPECT_TRUE(Near(ToWorld(after, {0.0f, 5.0f, 0.0f}), {centroid.x, 0.0f, centroid.z}, 1e-3f));
+        EXPECT_TRUE(Near(ToWorld(after, c.faceCentroid), {centroid.x, 0.0f, centroid.z}, 1e-3f));
         for (const glm::vec3& corner : BoxCorners(glm::vec3(-5.0f), glm::vec3(5.0f))) {
-            const glm::vec3 expected = tilt * (ToWorld(before, corner) - centroid) + glm::vec3(centroid.x, 0.0f, centroid.z);
+            const glm::vec3 expected =
+                tilt * (ToWorld(before, corner) - centroid) + glm::vec3(centroid.x, 0.0f, centroid.z);
             EXPECT_TRUE(Near(ToWorld(after, corner), expected, 1e-3f));
         }
         EXPECT_EQ(after.mirrorX, c.mirrorX);
@@ -231,7 +245,8 @@ TEST_F(SceneAlignmentTest, AlignMidplanePutsThePlaneBetweenTheTwoFacesOnTheParti
         fresh.notifyEdited = [&] { ++notifications; };
         AlignTool tool(fresh);
         SceneObject& part = fresh.parts.emplace_back();
-        for (const auto& [lo, hi] : c.boxes) AppendBox(part, lo, hi);
+        for (const auto& [lo, hi] : c.boxes)
+            AppendBox(part, lo, hi);
         part.posX = c.partPos.x;
         part.posY = c.partPos.y;
         part.posZ = c.partPos.z;

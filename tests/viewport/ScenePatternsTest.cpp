@@ -20,12 +20,15 @@ using test::Near;
 using test::ToWorld;
 
 constexpr float kDegrees = 0.017453292f;
-const std::string kCircularRefused = "message Information|Circular Pattern|Pattern requires exactly one object to be selected.";
+const std::string kCircularRefused =
+    "message Information|Circular Pattern|Pattern requires exactly one object to be selected.";
 const std::string kGridRefused = "message Information|Grid Pattern|Pattern requires exactly one object to be selected.";
 
 class ScenePatternsTest : public ::testing::Test {
 protected:
-    void SetUp() override { scene.notifyEdited = [this] { ++notified; }; }
+    void SetUp() override {
+        scene.notifyEdited = [this] { ++notified; };
+    }
 
     // A 10 mm cube with a solid, selected alone.
     SceneObject& AddSelectedCube(const glm::vec3& pos) {
@@ -108,16 +111,18 @@ struct CircularCase {
 };
 
 TEST_F(ScenePatternsTest, CircularPatternRadiusAndTurning) {
+    // clang-format off
     const std::vector<CircularCase> cases = {
-        {"radius moves the source part out along its own angle", {0, 3, 30}, 15, 2, true, 80, false,
-         {0, 3, 80}, {{0, 3, -80}}, {15}},
-        {"without turning the copies keep the yaw", {20, 0, 0}, 15, 3, false, 0, false,
-         {20, 0, 0}, {{-10, 0, 17.320508f}, {-10, 0, -17.320508f}}, {15, 15}},
-        {"at the origin without a radius every copy stays there", {0, 4, 0}, 0, 3, false, 0, true,
-         {0, 4, 0}, {{0, 4, 0}, {0, 4, 0}}, {-120, -240}},
-        {"at the origin with a radius the copies start from +X", {0, 0, 0}, 0, 4, true, 10, false,
-         {0, 0, 0}, {{0, 0, 10}, {-10, 0, 0}, {0, 0, -10}}, {0, 0, 0}},
+        {"radius moves the source part out along its own angle",
+         {0, 3, 30}, 15, 2, true, 80, false, {0, 3, 80}, {{0, 3, -80}}, {15}},
+        {"without turning the copies keep the yaw",
+         {20, 0, 0}, 15, 3, false, 0, false, {20, 0, 0}, {{-10, 0, 17.320508f}, {-10, 0, -17.320508f}}, {15, 15}},
+        {"at the origin without a radius every copy stays there",
+         {0, 4, 0}, 0, 3, false, 0, true, {0, 4, 0}, {{0, 4, 0}, {0, 4, 0}}, {-120, -240}},
+        {"at the origin with a radius the copies start from +X",
+         {0, 0, 0}, 0, 4, true, 10, false, {0, 0, 0}, {{0, 0, 10}, {-10, 0, 0}, {0, 0, -10}}, {0, 0, 0}},
     };
+    // clang-format on
     for (const CircularCase& c : cases) {
         SCOPED_TRACE(c.name);
         Scene fresh(prompts, uploader);
@@ -152,7 +157,8 @@ TEST_F(ScenePatternsTest, PatternsThatMakeNoCopyChangeNothingAndSayNothing) {
         [&] { scene.GridPattern(5, 0, false, false, true, 100.0f, 100.0f); },
         [&] { scene.GridPattern(-2, -2, false, false, false, 0.0f, 0.0f); },
     };
-    for (const auto& call : calls) call();
+    for (const auto& call : calls)
+        call();
     for (const std::vector<int32_t>& selection : {std::vector<int32_t>{}, std::vector<int32_t>{4}}) {
         scene.selection = selection;
         scene.CircularPattern(4, false, 0.0f, true);
@@ -198,6 +204,7 @@ struct GridCase {
 };
 
 TEST_F(ScenePatternsTest, GridPatternPlacesCopiesAndMirrorsThoseAcrossAnAxis) {
+    // clang-format off
     const std::vector<GridCase> cases = {
         {"2 x 2 mirrored in X", {30, 5, 20}, 2, 2, true, false, false, 0, 0, {30, 5, 20},
          {{{-30, 5, -20}, true, false}, {{-30, 5, 20}, true, false}, {{30, 5, -20}, false, false}}},
@@ -210,6 +217,7 @@ TEST_F(ScenePatternsTest, GridPatternPlacesCopiesAndMirrorsThoseAcrossAnAxis) {
         {"1 x 2 from the negative side", {-8, 2, -6}, 1, 2, true, true, false, 0, 0, {0, 2, -6},
          {{{0, 2, 6}, false, true}}},
     };
+    // clang-format on
     for (const GridCase& c : cases) {
         SCOPED_TRACE(c.name);
         Scene fresh(prompts, uploader);

@@ -20,7 +20,9 @@ using test::ToWorld;
 
 class SceneTransformsTest : public ::testing::Test {
 protected:
-    void SetUp() override { scene.notifyEdited = [this] { ++notified; }; }
+    void SetUp() override {
+        scene.notifyEdited = [this] { ++notified; };
+    }
 
     // A 10 mm cube around its origin, crossing the parting plane.
     SceneObject& AddCube(const glm::vec3& pos) {
@@ -194,7 +196,9 @@ TEST_F(SceneTransformsTest, DraggingUpMovesPartsAwayFromTheEyeOnlyWhenTheEyeIsAb
         const glm::vec3 expected = (forward * (10.0f * c.awayFromEye) + right * 20.0f) * k;
         const glm::vec3 moved = TransformOf(fresh.parts[0]).pos;
         EXPECT_TRUE(Near(moved, glm::vec3(expected.x, 7.0f, expected.z), 1e-3f));
-        const auto horizontalDistance = [&](const glm::vec3& p) { return glm::length(glm::vec2(p.x - eye.x, p.z - eye.z)); };
+        const auto horizontalDistance = [&](const glm::vec3& p) {
+            return glm::length(glm::vec2(p.x - eye.x, p.z - eye.z));
+        };
         EXPECT_EQ(horizontalDistance(moved) > horizontalDistance(glm::vec3(0.0f)), c.awayFromEye > 0.0f);
         EXPECT_TRUE(Near(fresh.gates[0].pos, ToWorld(fresh.parts[0], fresh.gates[0].localPos)));
         EXPECT_TRUE(Near(fresh.gates[0].pos, glm::vec3(expected.x + 5.0f, 0.0f, expected.z), 1e-3f));
