@@ -173,6 +173,11 @@ public:
     void GridPattern(int32_t countX, int32_t countZ, bool mirrorX, bool mirrorZ, bool useSize, float length,
                      float width);
 
+    // --- Mould generation
+    // Cuts every part and feature solid from both halves, tessellates them and builds the
+    // shot. False when a precondition failed; true when the run reached its end.
+    bool GenerateMould();
+
     // --- Selection and clipboard (no notification)
     void SelectAll();
     void CopySelection();

@@ -36,4 +36,17 @@ std::optional<TopoDS_Shape> ReadStepShape(const std::string& path) {
     }
 }
 
+PartSolid PlacePartSolid(const SceneObject& object) {
+    PartSolid result;
+    if (object.sourcePath.empty() && !object.hasSolid) return result;
+    const std::optional<TopoDS_Shape> source = object.hasSolid ? object.shape : ReadStepShape(object.sourcePath);
+    if (!source || source->IsNull()) return result;
+    if (const auto placed = PlaceInWorld(*source, object)) {
+        result.shape = *placed;
+    } else {
+        result.unplaceable = true;
+    }
+    return result;
+}
+
 } // namespace tavrel

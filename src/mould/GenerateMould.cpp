@@ -1,0 +1,223 @@
+#include "document/Scene.h"
+#include "import/FaceTriangles.h"
+#include "import/RenderMesh.h"
+#include "import/TessellateShape.h"
+#include "mould/FeatureSolids.h"
+#include "mould/ShotModel.h"
+#include "mould/WorldPlacement.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepGProp.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <GProp_GProps.hxx>
+#include <Standard_Failure.hxx>
+
+#include <cmath>
+
+namespace tavrel {
+namespace {
+
+constexpr const char* kCaption = "Generate Mould";
+
+enum class CutOutcome { Skipped, Done, Failed };
+
+// Subtracts one tool from the working half; a failed cut leaves the half as it was.
+CutOutcome CutTool(TopoDS_Shape& work, const TopoDS_Shape& tool) {
+    if (tool.IsNull()) return CutOutcome::Skipped;
+    try {
+        BRepAlgoAPI_Cut cut(work, tool);
+        if (!cut.IsDone() || cut.Shape().IsNull()) return CutOutcome::Failed;
+        work = cut.Shape();
+        return CutOutcome::Done;
+    } catch (const Standard_Failure&) {
+        return CutOutcome::Failed;
+    }
+}
+
+TriangleMesh RenderMeshOf(const TopoDS_Shape& shape) {
+    TriangleMesh mesh;
+    try {
+        BRepMesh_IncrementalMesh mesher(shape, 0.05, false, 0.5, true);
+        AppendFaceTriangles(shape, mesh, nullptr, false);
+    } catch (const Standard_Failure&) {
+        return TriangleMesh{};
+    }
+    if (!mesh.positions.empty() && !mesh.indices.empty()) {
+        StoreRenderMesh(mesh, BuildRenderMesh(mesh.positions, mesh.indices, kCreaseAngleDegrees));
+    }
+    return mesh;
+}
+
+std::string Of(size_t k, size_t n) { return std::to_string(k) + " of " + std::to_string(n) + "..."; }
+
+} // namespace
+
+bool Scene::GenerateMould() {
+    if (fixtureHalves.empty()) {
+        prompts->ShowMessage("No fixtures loaded.", kCaption, MessageStyle::Warning);
+        return false;
+    }
+    if (parts.empty()) {
+        prompts->ShowMessage("No imported objects to subtract.", kCaption, MessageStyle::Warning);
+        return false;
+    }
+
+    const size_t N = parts.size(), V = vents.size(), R = runnerPoints.size(), G = gates.size(), E = ejectors.size();
+    const int stepsPerHalf = static_cast<int>(4 + N + V + R + G + E);
+    const int maximum = stepsPerHalf * static_cast<int>(fixtureHalves.size());
+    const auto progress = prompts->OpenProgress("Generating Mould", "Initialising...", maximum);
+
+    resultMeshes.clear();
+    resultShapes.clear();
+    shotFaceNumbers.clear();
+    shotMesh = TriangleMesh{};
+    hasShot = false;
+    shotVolume = 0.0;
+    shotShape.Nullify();
+    uploader->Prepare();
+
+    const MouldParameters dims = Dimensions();
+    int count = 0;
+    int failures = 0;
+    auto cut = [&](TopoDS_Shape& work, const TopoDS_Shape& tool, const std::string& failure) {
+        const CutOutcome outcome = CutTool(work, tool);
+        if (outcome == CutOutcome::Failed) {
+            ++failures;
+            prompts->ShowMessage(failure, kCaption, MessageStyle::Warning);
+        }
+        return outcome;
+    };
+
+    for (size_t i = 0; i < fixtureHalves.size(); ++i) {
+        SceneObject& half = fixtureHalves[i];
+        if (half.sourcePath.empty()) continue;
+        const std::string label = "Fixture " + std::to_string(i + 1);
+        auto report = [&](const std::string& text) { progress->Update(count, label + text); };
+
+        report(": loading source geometry...");
+        const std::optional<TopoDS_Shape> source = half.hasSolid ? half.shape : ReadStepShape(half.sourcePath);
+        if (!source) {
+            prompts->ShowMessage("Failed to re-read fixture: " + half.sourcePath, kCaption, MessageStyle::Error);
+            count += stepsPerHalf;
+            continue;
+        }
+        if (source->IsNull()) {
+            count += 1;
+            continue;
+        }
+        progress->Update(count + 1, label + ": applying transform...");
+        count += 2;
+        const std::optional<TopoDS_Shape> placed = PlaceInWorld(*source, half);
+        if (!placed) {
+            // A half that cannot be placed cannot be cut at all.
+            ++failures;
+            count += stepsPerHalf - 3;
+            continue;
+        }
+        TopoDS_Shape work = *placed;
+
+        for (size_t n = 1; n <= N; ++n) {
+            report(": subtracting object " + Of(n, N));
+            const PartSolid part = PlacePartSolid(parts[n - 1]);
+            if (part.unplaceable) {
+                ++failures;
+                prompts->ShowMessage("Boolean subtract failed for object " + std::to_string(n), kCaption,
+                                     MessageStyle::Warning);
+            } else {
+                cut(work, part.shape, "Boolean subtract failed for object " + std::to_string(n));
+            }
+            ++count;
+        }
+        for (size_t k = 1; k <= V; ++k) {
+            report(": cutting vent " + Of(k, V));
+            cut(work, MakeVentSolid(vents[k - 1]), "Vent cut failed for vent " + std::to_string(k));
+            ++count;
+        }
+        if (!sprue.hasPartingPoint) {
+            count += static_cast<int>(R);
+        } else {
+            const float rR = dims.runnerDiameter / 2.0f;
+            const float plug = dims.runnerColdPlugDist;
+            for (size_t k = 1; k <= R; ++k) {
+                report(": cutting runner " + Of(k, R));
+                const RunnerSolids solids = MakeRunnerSolids(sprue, runnerPoints[k - 1], rR, plug);
+                if (cut(work, solids.runner, "Runner cut failed for runner " + std::to_string(k)) ==
+                    CutOutcome::Done) {
+                    cut(work, solids.coldPlug, "Cold plug cut failed for runner " + std::to_string(k));
+                }
+                ++count;
+            }
+        }
+        {
+            const float rG = dims.gateDiameter / 2.0f;
+            const float rS = dims.subRunnerDiameter / 2.0f;
+            for (size_t k = 1; k <= G; ++k) {
+                report(": cutting gate " + Of(k, G));
+                ++count;
+                const GatePlacement& gate = gates[k - 1];
+                if (!gate.hasFeedPoint) continue;
+                const GateSolids solids = MakeGateSolids(gate, rG, dims.gateDraftAngle, dims.gateOverrun, rS);
+                const std::string number = std::to_string(k);
+                if (solids.split) {
+                    cut(work, solids.gate, "Gate frustum cut failed for gate " + number);
+                    cut(work, solids.subRunner, "Sub-runner cut failed for gate " + number);
+                } else {
+                    cut(work, solids.gate, "Gate cut failed for gate " + number);
+                }
+            }
+        }
+        const float rE = dims.ejectorDiameter / 2.0f;
+        if (E == 0 || rE <= 1e-6f || dims.ejectorLength <= 1e-6f) {
+            count += static_cast<int>(E);
+        } else {
+            for (size_t k = 1; k <= E; ++k) {
+                report(": cutting ejector " + Of(k, E));
+                ++count;
+                cut(work, MakeEjectorSolid(ejectors[k - 1], rE, dims.ejectorLength),
+                    "Ejector cut failed for ejector " + std::to_string(k));
+            }
+        }
+        report(": cutting sprue...");
+        if (sprue.hasSprue) {
+            const SprueSolids solids = MakeSprueSolids(sprue);
+            cut(work, solids.body, "Sprue boolean cut failed.");
+            cut(work, solids.coldSlug, "Cold slug boolean cut failed.");
+        }
+
+        progress->Update(count + 1, label + ": tessellating result...");
+        count += 2;
+        half.cutShape = work;
+        half.hasCutShape = true;
+        TriangleMesh mesh = RenderMeshOf(work);
+        if (!mesh.vertices.empty() && !mesh.indices.empty()) {
+            resultMeshes.push_back(std::move(mesh));
+            resultShapes.push_back(work);
+        }
+    }
+
+    if (const auto shot = BuildShotModel(*this, dims)) {
+        try {
+            GProp_GProps props;
+            BRepGProp::VolumeProperties(*shot, props);
+            shotVolume = std::abs(props.Mass());
+        } catch (const Standard_Failure&) {
+            shotVolume = 0.0;
+        }
+        shotShape = *shot;
+        TessellateShape(shotShape, shotMesh, &shotFaceNumbers);
+        hasShot = !shotMesh.vertices.empty() && !shotMesh.indices.empty();
+    }
+
+    progress->Update(maximum, "Done.");
+    uploader->RequestRepaint();
+    if (failures == 0) {
+        prompts->ShowMessage("Mould generated successfully.", kCaption, MessageStyle::Information);
+    } else {
+        prompts->ShowMessage("Mould generated with " + std::to_string(failures) +
+                                 " failed operation(s). The halves do not include those features.",
+                             kCaption, MessageStyle::Warning);
+    }
+    return true;
+}
+
+} // namespace tavrel

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "document/MouldParameters.h"
+#include "document/Scene.h"
+
+#include <TopoDS_Shape.hxx>
+
+#include <optional>
+
+namespace tavrel {
+
+// The plastic that fills the mould: the placed parts fused with the sprue, runners and gates
+// (vents and ejector pins are cut, never filled). A piece whose fuse fails is left out.
+// Nothing when no piece yields a solid.
+std::optional<TopoDS_Shape> BuildShotModel(const Scene& scene, const MouldParameters& dimensions);
+
+} // namespace tavrel
