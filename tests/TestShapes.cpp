@@ -16,7 +16,7 @@ bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
     return writer.Write(path.c_str()) == IFSelect_RetDone;
 }
 
-bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path) {
+bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, bool insideOut) {
     TriangleMesh mesh;
     TessellateShape(shape, mesh);
     std::ofstream out(path, std::ios::binary);
@@ -27,7 +27,8 @@ bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path) {
     for (uint32_t t = 0; t < count; ++t) {
         float facet[12] = {};
         for (int k = 0; k < 3; ++k) {
-            std::memcpy(&facet[3 + 3 * k], &mesh.vertices[6 * mesh.indices[3 * t + k]], 3 * sizeof(float));
+            const int corner = insideOut ? (3 - k) % 3 : k;
+            std::memcpy(&facet[3 + 3 * k], &mesh.vertices[6 * mesh.indices[3 * t + corner]], 3 * sizeof(float));
         }
         out.write(reinterpret_cast<const char*>(facet), sizeof facet);
         out.write("\0\0", 2);

@@ -9,7 +9,7 @@ namespace tavrel::test {
 // Writes the shape as an AP214 STEP file; false when the writer fails.
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path);
 
-// Writes a binary STL of the shape's tessellation.
-bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path);
+// Writes a binary STL of the shape's tessellation; `insideOut` reverses every facet.
+bool WriteStlFile(const TopoDS_Shape& shape, const std::string& path, bool insideOut = false);
 
 } // namespace tavrel::test

@@ -6,6 +6,7 @@
 #include "document/SceneTypes.h"
 #include "document/UserPrompts.h"
 #include "import/TriangleMesh.h"
+#include "mould/VerifiedCut.h"
 #include "viewport/Camera.h"
 #include "viewport/DisplayMeshes.h"
 
@@ -209,6 +210,7 @@ public:
     TopoDS_Shape shotShape;
     double shotVolume = 0.0;
     bool hasShot = false;
+    std::vector<HalfCutReport> cutReports; // what each cut removed, per half
 
 private:
     enum class ImportTarget { Part, FixtureHalf };

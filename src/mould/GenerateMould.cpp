@@ -4,6 +4,7 @@
 #include "import/TessellateShape.h"
 #include "mould/FeatureSolids.h"
 #include "mould/ShotModel.h"
+#include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -18,21 +19,6 @@ namespace tavrel {
 namespace {
 
 constexpr const char* kCaption = "Generate Mould";
-
-enum class CutOutcome { Skipped, Done, Failed };
-
-// Subtracts one tool from the working half; a failed cut leaves the half as it was.
-CutOutcome CutTool(TopoDS_Shape& work, const TopoDS_Shape& tool) {
-    if (tool.IsNull()) return CutOutcome::Skipped;
-    try {
-        BRepAlgoAPI_Cut cut(work, tool);
-        if (!cut.IsDone() || cut.Shape().IsNull()) return CutOutcome::Failed;
-        work = cut.Shape();
-        return CutOutcome::Done;
-    } catch (const Standard_Failure&) {
-        return CutOutcome::Failed;
-    }
-}
 
 TriangleMesh RenderMeshOf(const TopoDS_Shape& shape) {
     TriangleMesh mesh;
@@ -76,11 +62,22 @@ bool Scene::GenerateMould() {
     shotShape.Nullify();
     uploader->Prepare();
 
+    cutReports.clear();
     const MouldParameters dims = Dimensions();
     int count = 0;
     int failures = 0;
-    auto cut = [&](TopoDS_Shape& work, const TopoDS_Shape& tool, const std::string& failure) {
-        const CutOutcome outcome = CutTool(work, tool);
+    std::vector<std::string> invalidHalves;
+    auto fail = [&](HalfCutReport& report, const std::string& tool, const std::string& failure) {
+        ++failures;
+        report.cuts.push_back(ToolCut{tool, 0.0, true, false});
+        prompts->ShowMessage(failure, kCaption, MessageStyle::Warning);
+    };
+    auto cut = [&](VerifiedCutter& cutter, HalfCutReport& report, const TopoDS_Shape& shape, const std::string& tool,
+                   const std::string& failure) {
+        ToolCut record{tool};
+        const CutOutcome outcome = cutter.Cut(shape, record);
+        if (outcome == CutOutcome::Skipped) return outcome;
+        report.cuts.push_back(record);
         if (outcome == CutOutcome::Failed) {
             ++failures;
             prompts->ShowMessage(failure, kCaption, MessageStyle::Warning);
@@ -107,30 +104,33 @@ bool Scene::GenerateMould() {
         }
         progress->Update(count + 1, label + ": applying transform...");
         count += 2;
+        HalfCutReport& cuts = cutReports.emplace_back();
+        cuts.label = label;
         const std::optional<TopoDS_Shape> placed = PlaceInWorld(*source, half);
         if (!placed) {
             // A half that cannot be placed cannot be cut at all.
             ++failures;
+            cuts.valid = false;
             count += stepsPerHalf - 3;
             continue;
         }
-        TopoDS_Shape work = *placed;
+        VerifiedCutter work(*placed);
 
         for (size_t n = 1; n <= N; ++n) {
             report(": subtracting object " + Of(n, N));
             const PartSolid part = PlacePartSolid(parts[n - 1]);
+            const std::string failure = "Boolean subtract failed for object " + std::to_string(n);
             if (part.unplaceable) {
-                ++failures;
-                prompts->ShowMessage("Boolean subtract failed for object " + std::to_string(n), kCaption,
-                                     MessageStyle::Warning);
+                fail(cuts, "object " + std::to_string(n), failure);
             } else {
-                cut(work, part.shape, "Boolean subtract failed for object " + std::to_string(n));
+                cut(work, cuts, part.shape, "object " + std::to_string(n), failure);
             }
             ++count;
         }
         for (size_t k = 1; k <= V; ++k) {
             report(": cutting vent " + Of(k, V));
-            cut(work, MakeVentSolid(vents[k - 1]), "Vent cut failed for vent " + std::to_string(k));
+            cut(work, cuts, MakeVentSolid(vents[k - 1]), "vent " + std::to_string(k),
+                "Vent cut failed for vent " + std::to_string(k));
             ++count;
         }
         if (!sprue.hasPartingPoint) {
@@ -141,9 +141,10 @@ bool Scene::GenerateMould() {
             for (size_t k = 1; k <= R; ++k) {
                 report(": cutting runner " + Of(k, R));
                 const RunnerSolids solids = MakeRunnerSolids(sprue, runnerPoints[k - 1], rR, plug);
-                if (cut(work, solids.runner, "Runner cut failed for runner " + std::to_string(k)) ==
+                const std::string number = std::to_string(k);
+                if (cut(work, cuts, solids.runner, "runner " + number, "Runner cut failed for runner " + number) ==
                     CutOutcome::Done) {
-                    cut(work, solids.coldPlug, "Cold plug cut failed for runner " + std::to_string(k));
+                    cut(work, cuts, solids.coldPlug, "cold plug " + number, "Cold plug cut failed for runner " + number);
                 }
                 ++count;
             }
@@ -159,10 +160,11 @@ bool Scene::GenerateMould() {
                 const GateSolids solids = MakeGateSolids(gate, rG, dims.gateDraftAngle, dims.gateOverrun, rS);
                 const std::string number = std::to_string(k);
                 if (solids.split) {
-                    cut(work, solids.gate, "Gate frustum cut failed for gate " + number);
-                    cut(work, solids.subRunner, "Sub-runner cut failed for gate " + number);
+                    cut(work, cuts, solids.gate, "gate " + number, "Gate frustum cut failed for gate " + number);
+                    cut(work, cuts, solids.subRunner, "sub-runner " + number,
+                        "Sub-runner cut failed for gate " + number);
                 } else {
-                    cut(work, solids.gate, "Gate cut failed for gate " + number);
+                    cut(work, cuts, solids.gate, "gate " + number, "Gate cut failed for gate " + number);
                 }
             }
         }
@@ -173,25 +175,27 @@ bool Scene::GenerateMould() {
             for (size_t k = 1; k <= E; ++k) {
                 report(": cutting ejector " + Of(k, E));
                 ++count;
-                cut(work, MakeEjectorSolid(ejectors[k - 1], rE, dims.ejectorLength),
-                    "Ejector cut failed for ejector " + std::to_string(k));
+                cut(work, cuts, MakeEjectorSolid(ejectors[k - 1], rE, dims.ejectorLength),
+                    "ejector " + std::to_string(k), "Ejector cut failed for ejector " + std::to_string(k));
             }
         }
         report(": cutting sprue...");
         if (sprue.hasSprue) {
             const SprueSolids solids = MakeSprueSolids(sprue);
-            cut(work, solids.body, "Sprue boolean cut failed.");
-            cut(work, solids.coldSlug, "Cold slug boolean cut failed.");
+            cut(work, cuts, solids.body, "sprue", "Sprue boolean cut failed.");
+            cut(work, cuts, solids.coldSlug, "cold slug", "Cold slug boolean cut failed.");
         }
 
         progress->Update(count + 1, label + ": tessellating result...");
         count += 2;
-        half.cutShape = work;
+        half.cutShape = work.Shape();
         half.hasCutShape = true;
-        TriangleMesh mesh = RenderMeshOf(work);
+        cuts.valid = IsValidShape(half.cutShape);
+        if (!cuts.valid) invalidHalves.push_back(label);
+        TriangleMesh mesh = RenderMeshOf(half.cutShape);
         if (!mesh.vertices.empty() && !mesh.indices.empty()) {
             resultMeshes.push_back(std::move(mesh));
-            resultShapes.push_back(work);
+            resultShapes.push_back(half.cutShape);
         }
     }
 
@@ -210,12 +214,18 @@ bool Scene::GenerateMould() {
 
     progress->Update(maximum, "Done.");
     uploader->RequestRepaint();
-    if (failures == 0) {
+    if (failures == 0 && invalidHalves.empty()) {
         prompts->ShowMessage("Mould generated successfully.", kCaption, MessageStyle::Information);
     } else {
-        prompts->ShowMessage("Mould generated with " + std::to_string(failures) +
-                                 " failed operation(s). The halves do not include those features.",
-                             kCaption, MessageStyle::Warning);
+        std::string summary;
+        if (failures > 0) {
+            summary = "Mould generated with " + std::to_string(failures) +
+                      " failed operation(s). The halves do not include those features.";
+        } else {
+            summary = "Mould generated.";
+        }
+        for (const std::string& half : invalidHalves) summary += "\n" + half + " is not a valid solid.";
+        prompts->ShowMessage(summary, kCaption, MessageStyle::Warning);
     }
     return true;
 }
