@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 namespace tavrel {
@@ -59,6 +60,9 @@ TEST(ReaderRobustness, SurvivesDamagedInput) {
 }
 
 TEST(ReaderRobustness, RealModelFilesAreNotFixturesOrProjects) {
+    if (!std::filesystem::is_directory(TAVREL_TESTDATA_DIR)) {
+        GTEST_SKIP() << "shared test data not found at " << TAVREL_TESTDATA_DIR;
+    }
     for (const char* name : {"torus.STL", "cube.step", "fandisk.obj"}) {
         const std::string path = std::string(TAVREL_TESTDATA_DIR) + "/" + name;
         SCOPED_TRACE(path);
