@@ -16,14 +16,16 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' ||
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void SkipBlanks(std::string_view& text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
 }
 
 // The next white-space separated word; empty when the text has none.
 std::string_view TakeWord(std::string_view& text) {
     SkipBlanks(text);
     size_t length = 0;
-    while (length < text.size() && !IsSpace(text[length])) ++length;
+    while (length < text.size() && !IsSpace(text[length]))
+        ++length;
     const std::string_view word = text.substr(0, length);
     text.remove_prefix(length);
     return word;

@@ -86,13 +86,15 @@ public:
     // Empty at the end of the stream. The view lasts until the next call.
     std::string_view Next() {
         for (;;) {
-            while (pos < end && IsSpace(buffer[pos])) ++pos;
+            while (pos < end && IsSpace(buffer[pos]))
+                ++pos;
             if (pos < end) break;
             if (!Refill()) return {};
         }
         size_t length = 0;
         for (;;) {
-            while (pos + length < end && !IsSpace(buffer[pos + length])) ++length;
+            while (pos + length < end && !IsSpace(buffer[pos + length]))
+                ++length;
             if (pos + length < end || !Refill()) break;
         }
         const std::string_view word(buffer.data() + pos, length);
@@ -149,8 +151,8 @@ ImportResult ReadStlModel(const std::string& path) {
 
     TriangleMesh mesh;
     ResetBoundsForReading(mesh);
-    const bool read = IsBinaryStl(file, size) ? ReadStlBinary(file, mesh, result.error)
-                                              : ReadStlAscii(file, mesh, result.error);
+    const bool read =
+        IsBinaryStl(file, size) ? ReadStlBinary(file, mesh, result.error) : ReadStlAscii(file, mesh, result.error);
     if (!read) return result;
     if (mesh.positions.empty() || mesh.indices.empty()) {
         result.error = "STL: no triangles found.";

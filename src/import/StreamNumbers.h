@@ -23,7 +23,8 @@ inline bool BelowOne(std::string_view number) {
             significant = number[i] != '0';
             if (!significant) --magnitude;
         }
-        while (isDigit(i)) ++i;
+        while (isDigit(i))
+            ++i;
     }
     int64_t exponent = 0;
     bool negativeExponent = false;
@@ -31,7 +32,8 @@ inline bool BelowOne(std::string_view number) {
         ++i;
         negativeExponent = i < number.size() && number[i] == '-';
         if (i < number.size() && (number[i] == '+' || number[i] == '-')) ++i;
-        for (; isDigit(i) && exponent < (int64_t{1} << 40); ++i) exponent = exponent * 10 + (number[i] - '0');
+        for (; isDigit(i) && exponent < (int64_t{1} << 40); ++i)
+            exponent = exponent * 10 + (number[i] - '0');
     }
     return magnitude + (negativeExponent ? -exponent : exponent) <= 0;
 }
@@ -47,14 +49,17 @@ inline size_t ScanStreamFloat(std::string_view text, float& value) {
     if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
     const size_t mantissaStart = end;
     bool mantissaDigits = false;
-    for (; isDigit(end); ++end) mantissaDigits = true;
+    for (; isDigit(end); ++end)
+        mantissaDigits = true;
     if (end < text.size() && text[end] == '.') {
-        for (++end; isDigit(end); ++end) mantissaDigits = true;
+        for (++end; isDigit(end); ++end)
+            mantissaDigits = true;
     }
     if (mantissaDigits && end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
         ++end;
         if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
-        while (isDigit(end)) ++end;
+        while (isDigit(end))
+            ++end;
     }
     if (!mantissaDigits) return 0;
 

@@ -75,7 +75,8 @@ void VertexWelder::AddPoints(const float* xyz, size_t count, uint32_t* vertices)
         }
         // Two stages: fetch the slot of a later point, and once that has arrived, the
         // position of the vertex it holds, which the key comparison reads.
-        for (size_t i = 0; i < std::min(ahead, n); ++i) __builtin_prefetch(&slots[hashes[i] & mask]);
+        for (size_t i = 0; i < std::min(ahead, n); ++i)
+            __builtin_prefetch(&slots[hashes[i] & mask]);
         for (size_t i = 0; i < n; ++i) {
             if (i + ahead < n) __builtin_prefetch(&slots[hashes[i + ahead] & mask]);
             if (i + ahead / 2 < n) {
@@ -133,7 +134,8 @@ void VertexWelder::Resize(size_t newCapacity) {
         const Slot& s = old[k];
         if (s.vertex == emptySlot) continue;
         size_t i = Hash(VertexKey(s.vertex)) & mask;
-        while (slots[i].vertex != emptySlot) i = (i + 1) & mask;
+        while (slots[i].vertex != emptySlot)
+            i = (i + 1) & mask;
         slots[i] = s;
     }
 }

@@ -45,7 +45,8 @@ TEST(ObjRecords, FaceCorners) {
         {"a vertex defined further down drops the corner", threeVertices + "f 1 2 4 3\nv 1 1 0\n", {0, 1, 2}},
         {"negative corners only reach vertices above", threeVertices + "f -1 -2 -4 -3\nv 1 1 0\n", {2, 1, 0}},
         // atoi has no defined result there; wrapping 4294967299 would give corner 3.
-        {"numbers beyond 32 bits name no vertex", threeVertices + "f 1 2 4294967299\nf -99999999999999999999 1 2\n",
+        {"numbers beyond 32 bits name no vertex",
+         threeVertices + "f 1 2 4294967299\nf -99999999999999999999 1 2\n",
          {}},
         {"repeated numbers drop only their triangles", fourVertices + "f 1 2 2 3\nf 1 1 2\n", {0, 1, 2}},
         {"fewer than three kept corners add nothing", threeVertices + "f 1 2\nf 1 2 0 9\n", {}},
@@ -184,9 +185,9 @@ TEST_F(ObjTestData, PolygonsBecomeFans) {
         const char* name;
         size_t vertices, triangles;
     } cases[] = {
-        {"quadknot.obj", 1440, 2880},   // quads with v/vt/vn corners
-        {"fandisk.obj", 2877, 5750},    // triangles with v//vn corners
-        {"cornell_box.obj", 76, 36},    // quads with negative corners
+        {"quadknot.obj", 1440, 2880}, // quads with v/vt/vn corners
+        {"fandisk.obj", 2877, 5750},  // triangles with v//vn corners
+        {"cornell_box.obj", 76, 36},  // quads with negative corners
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

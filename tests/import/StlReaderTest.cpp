@@ -126,7 +126,7 @@ TEST(StlBinary, TrianglesCollapsedByWeldingAreDropped) {
     const std::vector<Facet> facets = {
         {0, 0, 0, 1, 0, 0, 0, 1, 0},
         {5, 5, 5, 6, 5, 5, 5.000001f, 5, 5}, // sliver: the third corner welds onto the first
-        {1, 0, 0, 1, 0, 0, 1, 0, 0},        // a point
+        {1, 0, 0, 1, 0, 0, 1, 0, 0},         // a point
         {0, 0, 0, 1, 0, 0, 0, 0, 1},
     };
     const StreamRead r = ReadBinary(BinaryStl(facets));
@@ -179,7 +179,8 @@ TEST(StlBinary, ReadsManyChunks) {
 TEST(VertexWelder, KeyRoundsHalfAwayFromZero) {
     // Find a coordinate whose float quotient by the grid step is exactly 2.5.
     float x = 0.000025f;
-    for (int i = 0; i < 64 && x / 0.00001f != 2.5f; ++i) x = std::nextafter(x, 1.0f);
+    for (int i = 0; i < 64 && x / 0.00001f != 2.5f; ++i)
+        x = std::nextafter(x, 1.0f);
     ASSERT_EQ(x / 0.00001f, 2.5f);
     EXPECT_EQ(VertexWelder::AxisKey(x), 3);
     EXPECT_EQ(VertexWelder::AxisKey(-x), -3);
@@ -208,10 +209,14 @@ TEST(VertexWelder, WeldsOnlyPointsOfOneGridNode) {
         // 42949.67296 mm is 2^32 grid steps: a 32-bit key would wrap onto the origin.
         {"2^32 grid steps apart", {0, 0, 0}, {42949.67296f, 0, 0}, false},
         {"beyond 64-bit keys", {3e33f, 0, 0}, {-3e33f, 0, 0}, false},
-        {"largest float and infinity", {std::numeric_limits<float>::max(), 0, 0},
-         {std::numeric_limits<float>::infinity(), 0, 0}, false},
-        {"same infinity", {-std::numeric_limits<float>::infinity(), 0, 0},
-         {-std::numeric_limits<float>::infinity(), 0, 0}, true},
+        {"largest float and infinity",
+         {std::numeric_limits<float>::max(), 0, 0},
+         {std::numeric_limits<float>::infinity(), 0, 0},
+         false},
+        {"same infinity",
+         {-std::numeric_limits<float>::infinity(), 0, 0},
+         {-std::numeric_limits<float>::infinity(), 0, 0},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +239,8 @@ TEST(VertexWelder, NumbersStayStableWhileTheTableGrows) {
     const int side = 60; // 216,000 points on a 0.00001 mm lattice around 1 m
     auto point = [&](int i) {
         return std::array<float, 3>{1000.0f + 0.01f * static_cast<float>(i % side),
-                                    -0.5f * static_cast<float>((i / side) % side), 0.00002f * static_cast<float>(i / (side * side))};
+                                    -0.5f * static_cast<float>((i / side) % side),
+                                    0.00002f * static_cast<float>(i / (side * side))};
     };
     const int n = side * side * side;
     for (int i = 0; i < n; ++i) {
@@ -270,7 +276,8 @@ TEST(VertexWelder, BatchesWeldExactlyLikeSinglePoints) {
     ResetBoundsForReading(batched);
     VertexWelder one(single, 0), many(batched, 0);
     Indices expected(count), actual(count);
-    for (size_t i = 0; i < count; ++i) expected[i] = one.Add(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+    for (size_t i = 0; i < count; ++i)
+        expected[i] = one.Add(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
     many.AddPoints(points.data(), count, actual.data());
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(batched.positions, single.positions);
@@ -293,10 +300,11 @@ TEST(StlAscii, ReadsFacetsLikeTheBinaryReader) {
 TEST(StlAscii, GroupsCountVertexWordsOnly) {
     // The first facet has a fourth vertex: every later group shifts by one and the
     // trailing vertex is discarded without being welded.
-    const std::string text = "solid s\r\nfacet normal 0 0 1\r\nouter loop\r\n"
-                             "vertex 0 0 0\r\nvertex 1 0 0\r\nvertex 0 1 0\r\nvertex 9 9 9\r\n"
-                             "endloop\r\nendfacet\r\nfacet normal 0 0 1\r\nouter loop\r\n"
-                             "\tvertex\t1 0 0\r\n  vertex 1 1 0\r\nvertex 0 1 0\r\nendloop\r\nendfacet\r\nendsolid s\r\n";
+    const std::string text =
+        "solid s\r\nfacet normal 0 0 1\r\nouter loop\r\n"
+        "vertex 0 0 0\r\nvertex 1 0 0\r\nvertex 0 1 0\r\nvertex 9 9 9\r\n"
+        "endloop\r\nendfacet\r\nfacet normal 0 0 1\r\nouter loop\r\n"
+        "\tvertex\t1 0 0\r\n  vertex 1 1 0\r\nvertex 0 1 0\r\nendloop\r\nendfacet\r\nendsolid s\r\n";
     const StreamRead r = ReadAscii(text);
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.mesh.indices, (Indices{0, 1, 2, 3, 1, 4}));
@@ -304,7 +312,8 @@ TEST(StlAscii, GroupsCountVertexWordsOnly) {
 }
 
 TEST(StlAscii, OnlyTheExactWordVertexCounts) {
-    const StreamRead r = ReadAscii("VERTEX 5 5 5 vertexes 6 6 6 xvertex 7 vertex 0 0 0 vertex 1 0 0 outer vertex 0 1 0");
+    const StreamRead r =
+        ReadAscii("VERTEX 5 5 5 vertexes 6 6 6 xvertex 7 vertex 0 0 0 vertex 1 0 0 outer vertex 0 1 0");
     ASSERT_TRUE(r.ok);
     EXPECT_EQ(r.mesh.positions, (Floats{0, 0, 0, 1, 0, 0, 0, 1, 0}));
 }
@@ -332,8 +341,8 @@ TEST(StlAscii, NumbersAreReadLikeAStream) {
 
 TEST(StlAscii, MalformedVertexFailsAndLeavesTheMeshUntouched) {
     for (const char* text : {"vertex 1 2", "vertex 1 2 x", "vertex 1,5 2 3", "vertex 1 2 nan", "vertex inf 0 0",
-                             "vertex 1e39 0 0", "vertex 0.01e4602823 0 0", "vertex 1 2 1e", "vertex 1 2 3endloop", "vertex 0x10 0 0", "vertex - 0 0",
-                             "vertex 0 0 0 vertex 1 0 0 vertex 0 1 0 vertex 1 1"}) {
+                             "vertex 1e39 0 0", "vertex 0.01e4602823 0 0", "vertex 1 2 1e", "vertex 1 2 3endloop",
+                             "vertex 0x10 0 0", "vertex - 0 0", "vertex 0 0 0 vertex 1 0 0 vertex 0 1 0 vertex 1 1"}) {
         SCOPED_TRACE(text);
         const StreamRead r = ReadAscii(text);
         EXPECT_FALSE(r.ok);
@@ -348,7 +357,8 @@ TEST(StlAscii, WordsSplitByReadBlocks) {
     // edge in turn, then follow a word longer than several blocks.
     const std::string record = "vertex 0.125 0 0 vertex 1 0 0 vertex 0 1 0";
     std::vector<std::string> texts;
-    for (size_t pad = 65536 - record.size(); pad <= 65536; ++pad) texts.push_back(std::string(pad, ' ') + record);
+    for (size_t pad = 65536 - record.size(); pad <= 65536; ++pad)
+        texts.push_back(std::string(pad, ' ') + record);
     texts.push_back("solid " + std::string(300000, 'x') + "\n" + record);
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.size());
@@ -380,7 +390,8 @@ TEST_F(StlModel, FailuresLeaveNoMeshAndNoShape) {
         {folder.Path().string(), "STL: cannot open file."},
         {Write("empty.stl", ""), "STL: empty file."},
         {Write("truncated.stl", truncated), "STL: no triangles found."},
-        {Write("malformed.stl", "solid s\nfacet normal 0 0 0\nouter loop\nvertex 1 2\n"), "STL (ascii): malformed vertex."},
+        {Write("malformed.stl", "solid s\nfacet normal 0 0 0\nouter loop\nvertex 1 2\n"),
+         "STL (ascii): malformed vertex."},
         {Write("words.stl", "solid nothing\nendsolid nothing\n"), "STL: no triangles found."},
         {Write("zero.stl", BinaryStl({})), "STL: no triangles found."},
         {Write("point.stl", pointFacet), "STL: no triangles found."},
@@ -397,7 +408,8 @@ TEST_F(StlModel, FailuresLeaveNoMeshAndNoShape) {
 }
 
 TEST_F(StlModel, BinaryHeaderStartingWithSolidIsStillBinary) {
-    const ImportResult result = ReadStlModel(Write("cube.stl", BinaryStl(CubeFacets(), "solid cube exported as binary")));
+    const ImportResult result =
+        ReadStlModel(Write("cube.stl", BinaryStl(CubeFacets(), "solid cube exported as binary")));
     ASSERT_EQ(result.error, "");
     ASSERT_EQ(result.meshes.size(), 1u);
     EXPECT_EQ(result.meshes[0].positions.size(), 8u * 3);
@@ -466,7 +478,8 @@ protected:
 bool IsClosedAndConsistent(const Indices& indices) {
     std::map<std::pair<uint32_t, uint32_t>, int> directed;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-        for (int j = 0; j < 3; ++j) ++directed[{indices[t + j], indices[t + (j + 1) % 3]}];
+        for (int j = 0; j < 3; ++j)
+            ++directed[{indices[t + j], indices[t + (j + 1) % 3]}];
     }
     for (const auto& [edge, uses] : directed) {
         const auto back = directed.find({edge.second, edge.first});

@@ -17,14 +17,6 @@ double Volume(const TopoDS_Shape& shape) {
     return std::abs(props.Mass());
 }
 
-std::vector<std::string> ProgressOf(const std::vector<std::string>& events) {
-    std::vector<std::string> progress;
-    for (const std::string& e : events) {
-        if (e.rfind("progress", 0) == 0) progress.push_back(e);
-    }
-    return progress;
-}
-
 class GenerateMould : public SceneScenario {};
 
 TEST_F(GenerateMould, Preconditions) {

@@ -1,0 +1,92 @@
+#include "BatchOptions.h"
+
+#include "document/TextFormat.h"
+
+namespace tavrel {
+
+const char* const kBatchUsage =
+    "Usage: tavrel-batch generate PROJECT.tvp --out BASE [--fail-below DEG] [--warn-below DEG] [--lift MM] [--json]\n"
+    "\n"
+    "Loads a Tavrel project with its fixture, parts and features, generates the mould,\n"
+    "writes BASE_a.step and BASE_b.step, and runs the draft angle check and the\n"
+    "separation test on the shot.\n"
+    "\n"
+    "Options:\n"
+    "  --out BASE          base name of the two STEP files (required)\n"
+    "  --fail-below DEG    draft below this fails (default 1, 0..45)\n"
+    "  --warn-below DEG    draft below this warns (default 3, 0..45, at least the fail value)\n"
+    "  --lift MM           separation test lift distance (default 1, 0.05..25)\n"
+    "  --json              print one JSON object instead of the text reports\n"
+    "  --help              show this help\n"
+    "\n"
+    "Progress goes to standard error.\n"
+    "Exit status: 0 the mould was written and the checks passed, 2 unusable input,\n"
+    "3 the mould was written but a check failed.\n";
+
+namespace {
+
+std::optional<double> NumberArgument(const std::vector<std::string>& arguments, size_t& i, std::string& error) {
+    const std::string& name = arguments[i];
+    if (i + 1 >= arguments.size()) {
+        error = name + " needs a value";
+        return std::nullopt;
+    }
+    const std::string& text = arguments[++i];
+    const auto value = ParseLeadingDouble(text);
+    if (!value || text.find_first_not_of("+-.0123456789eE") != std::string::npos) {
+        error = name + " needs a number, got '" + text + "'";
+        return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& arguments, std::string& error) {
+    BatchOptions options;
+    for (const std::string& a : arguments) {
+        if (a == "--help" || a == "-h") {
+            options.help = true;
+            return options;
+        }
+    }
+    if (arguments.empty() || arguments[0] != "generate") {
+        error = arguments.empty() ? "no command given" : "unknown command '" + arguments[0] + "'";
+        return std::nullopt;
+    }
+    for (size_t i = 1; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--out") {
+            if (i + 1 >= arguments.size()) {
+                error = "--out needs a value";
+                return std::nullopt;
+            }
+            options.outBase = arguments[++i];
+        } else if (a == "--fail-below" || a == "--warn-below" || a == "--lift") {
+            const auto value = NumberArgument(arguments, i, error);
+            if (!value) return std::nullopt;
+            (a == "--fail-below" ? options.failBelow : a == "--warn-below" ? options.warnBelow : options.lift) = *value;
+        } else if (a == "--json") {
+            options.json = true;
+        } else if (!a.empty() && a[0] == '-') {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        } else if (options.project.empty()) {
+            options.project = a;
+        } else {
+            error = "unexpected argument '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (options.project.empty()) {
+        error = "no project file given";
+        return std::nullopt;
+    }
+    if (options.outBase.empty()) {
+        error = "--out BASE is required";
+        return std::nullopt;
+    }
+    return options;
+}
+
+} // namespace tavrel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+struct BatchOptions {
+    std::string project;
+    std::string outBase;
+    double failBelow = 1.0; // degrees
+    double warnBelow = 3.0; // degrees
+    double lift = 1.0;      // mm
+    bool json = false;
+    bool help = false;
+};
+
+// Parses "generate PROJECT.tvp --out BASE [options]"; on failure `error` says why.
+std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& arguments, std::string& error);
+
+extern const char* const kBatchUsage;
+
+} // namespace tavrel

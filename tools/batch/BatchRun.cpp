@@ -1,0 +1,205 @@
+#include "BatchRun.h"
+
+#include "BatchPrompts.h"
+#include "JsonWriter.h"
+
+#include "analysis/AnalysisReports.h"
+#include "analysis/DraftAnalysis.h"
+#include "analysis/SeparationTest.h"
+
+#include "document/FeedParameters.h"
+#include "document/ProjectFile.h"
+#include "document/ProjectSnapshot.h"
+#include "mould/ExportHalves.h"
+
+#include <filesystem>
+
+namespace tavrel {
+namespace {
+
+// The project's dimensions stand in for the tool cards.
+class BatchHost : public ProjectHost {
+public:
+    bool fixtureLoaded = false;
+    MouldParameters parameters;
+
+    void UseFixture(const FixtureDefinition&) override { fixtureLoaded = true; }
+    void ApplyFixtureDefaults(const FixtureDefinition&) override {}
+    void SetParameterFields(const MouldParameters& values) override { parameters = values; }
+};
+
+struct Checks {
+    bool ran = false;
+    DraftResult draft;
+    SeparationResult separation;
+    float lift = 1.0f;
+};
+
+void WriteDraftJson(JsonWriter& json, const DraftResult& d) {
+    json.BeginObject();
+    json.Key("verdict");
+    json.String(DraftVerdict(d.status).word);
+    json.Key("status");
+    json.Integer(d.status);
+    json.Key("minDraftDeg");
+    json.Number(d.minDraftDeg);
+    json.Key("belowFail");
+    json.Integer(d.failCount);
+    json.Key("belowWarn");
+    json.Integer(d.warnCount);
+    json.Key("facesAnalysed");
+    json.Integer(d.facesAnalysed);
+    json.Key("messages");
+    json.BeginArray();
+    for (const DraftMessage& m : d.messages) json.String(m.text);
+    json.EndArray();
+    json.EndObject();
+}
+
+void WriteSeparationJson(JsonWriter& json, const SeparationResult& r, float lift) {
+    json.BeginObject();
+    json.Key("verdict");
+    json.String(SeparationVerdict(r.status).word);
+    json.Key("status");
+    json.Integer(r.status);
+    json.Key("lift");
+    json.Number(lift);
+    json.Key("halvesTested");
+    json.Integer(r.halvesTested);
+    json.Key("halvesCollided");
+    json.Integer(r.halvesCollided);
+    json.Key("halvesNotEvaluable");
+    json.Integer(r.halvesNotEvaluable);
+    json.Key("totalOverlap");
+    json.Number(r.totalOverlap);
+    json.Key("overlapVolumes");
+    json.BeginArray();
+    for (const double v : r.overlapVolumes) json.Number(v);
+    json.EndArray();
+    json.EndObject();
+}
+
+void WriteJson(std::ostream& out, const Scene& scene, const std::vector<std::string>& files,
+               const BatchPrompts& prompts, const Checks& checks) {
+    JsonWriter json;
+    json.BeginObject();
+    json.Key("shotVolume");
+    json.Number(scene.hasShot ? scene.shotVolume : 0.0);
+    json.Key("halves");
+    json.BeginArray();
+    for (size_t i = 0; i < scene.cutReports.size(); ++i) {
+        const HalfCutReport& half = scene.cutReports[i];
+        json.BeginObject();
+        json.Key("label");
+        json.String(half.label);
+        json.Key("file");
+        json.String(i < files.size() ? files[i] : "");
+        json.Key("validSolid");
+        json.Bool(half.valid);
+        json.Key("cuts");
+        json.BeginArray();
+        for (const ToolCut& cut : half.cuts) {
+            json.BeginObject();
+            json.Key("tool");
+            json.String(cut.tool);
+            json.Key("removedVolume");
+            json.Number(cut.removed);
+            json.Key("failed");
+            json.Bool(cut.failed);
+            json.Key("failedVerification");
+            json.Bool(cut.unverified);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
+    }
+    json.EndArray();
+    json.Key("draft");
+    if (checks.ran) {
+        WriteDraftJson(json, checks.draft);
+    } else {
+        json.String(kNoShotToAnalyse);
+    }
+    json.Key("separation");
+    if (checks.ran) {
+        WriteSeparationJson(json, checks.separation, checks.lift);
+    } else {
+        json.String(kNoShotAndHalvesToAnalyse);
+    }
+    json.Key("warnings");
+    json.BeginArray();
+    for (const std::string& warning : prompts.Warnings()) json.String(warning);
+    json.EndArray();
+    json.EndObject();
+    out << json.Text() << "\n";
+}
+
+} // namespace
+
+int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+    if (!std::filesystem::is_regular_file(options.project)) {
+        err << "tavrel-batch: project file not found: " << options.project << "\n";
+        return kBatchUnusableInput;
+    }
+    ProjectData data;
+    std::string error;
+    if (!ReadProjectFile(options.project, data, error)) {
+        err << "tavrel-batch: " << error << "\n";
+        return kBatchUnusableInput;
+    }
+
+    BatchPrompts prompts(err);
+    Scene scene(prompts, prompts.Uploader());
+    BatchHost host;
+    ApplyProjectData(scene, data, host, prompts);
+    if (!host.fixtureLoaded || scene.fixtureHalves.empty()) {
+        err << "tavrel-batch: the project has no usable fixture"
+            << (data.fixture.empty() ? "" : ": " + data.fixture) << "\n";
+        return kBatchUnusableInput;
+    }
+
+    const FixedFeedParameters dimensions(host.parameters);
+    scene.SetFeedParameters(&dimensions);
+    if (!scene.GenerateMould()) {
+        err << "tavrel-batch: " << prompts.LastMessage() << "\n";
+        return kBatchUnusableInput;
+    }
+
+    const std::vector<std::string> files = {options.outBase + "_a.step", options.outBase + "_b.step"};
+    const size_t errorsBefore = prompts.ErrorCount();
+    ExportMouldHalves(scene, files[0], files[1], prompts);
+    if (prompts.ErrorCount() != errorsBefore) {
+        err << "tavrel-batch: " << prompts.LastMessage() << "\n";
+        return kBatchUnusableInput;
+    }
+
+    Checks checks;
+    if (scene.hasShot && !scene.shotShape.IsNull() && !scene.resultShapes.empty()) {
+        checks.ran = true;
+        checks.draft = RunDraftAnalysis(scene.shotShape, PreviewDraftSettings(options.failBelow, options.warnBelow));
+        const SeparationSettings separation = PreviewSeparationSettings(options.lift);
+        checks.lift = separation.lift;
+        checks.separation = RunSeparationTest(scene.shotShape, scene.resultShapes, separation);
+    }
+
+    if (options.json) {
+        WriteJson(out, scene, files, prompts, checks);
+    } else {
+        for (const std::string& file : files) out << "Wrote " << file << "\n";
+        out << "Shot volume: " << ShotVolumeMetricText(scene.hasShot, scene.shotVolume);
+        const std::string imperial = ShotVolumeImperialText(scene.hasShot, scene.shotVolume);
+        out << (imperial.empty() ? "" : " (" + imperial + ")") << "\n\n";
+        if (checks.ran) {
+            out << DraftReportText(checks.draft) << "\n\n" << SeparationReportText(checks.separation, checks.lift)
+                << "\n";
+        } else {
+            out << kNoShotToAnalyse << "\n";
+        }
+        for (const std::string& warning : prompts.Warnings()) out << "\nWarning: " << warning;
+        if (!prompts.Warnings().empty()) out << "\n";
+    }
+    if (checks.ran && (checks.draft.status == 2 || checks.separation.status == 2)) return kBatchCheckFailed;
+    return kBatchWritten;
+}
+
+} // namespace tavrel
