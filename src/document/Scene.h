@@ -211,6 +211,7 @@ public:
     double shotVolume = 0.0;
     bool hasShot = false;
     std::vector<HalfCutReport> cutReports; // what each cut removed, per half
+    bool verifyCuts = true;                // check each cut by the volume it removed
 
 private:
     enum class ImportTarget { Part, FixtureHalf };

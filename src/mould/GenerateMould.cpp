@@ -114,7 +114,7 @@ bool Scene::GenerateMould() {
             count += stepsPerHalf - 3;
             continue;
         }
-        VerifiedCutter work(*placed);
+        VerifiedCutter work(*placed, verifyCuts);
 
         for (size_t n = 1; n <= N; ++n) {
             report(": subtracting object " + Of(n, N));

@@ -72,7 +72,9 @@ bool IsValidShape(const TopoDS_Shape& shape) {
     }
 }
 
-VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half) : work(half), volume(ShapeVolume(half)) {
+VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify) : work(half), verify(verify) {
+    if (!verify) return;
+    volume = ShapeVolume(half);
     const Bnd_Box box = BoxOf(half);
     fuzzy = box.IsVoid() ? 1e-6 : 1e-5 * std::sqrt(box.SquareExtent());
 }
@@ -83,6 +85,10 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     if (!result) {
         record.failed = true;
         return CutOutcome::Failed;
+    }
+    if (!verify) {
+        work = *result;
+        return CutOutcome::Done;
     }
 
     double after = ShapeVolume(*result);

@@ -27,7 +27,9 @@ enum class CutOutcome { Skipped, Done, Failed };
 // A mould half being cut, with its volume kept up to date so each cut can be checked.
 class VerifiedCutter {
 public:
-    explicit VerifiedCutter(const TopoDS_Shape& half);
+    // Without `verify` every cut the kernel calls done is taken as it is (for measuring
+    // what the checks cost).
+    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true);
 
     // Subtracts the tool and checks that the volume it removed is what the overlap says.
     // A cut that removes nothing where the tool overlaps the half, or more than the tool
@@ -39,8 +41,9 @@ public:
 
 private:
     TopoDS_Shape work;
-    double volume;
-    double fuzzy;
+    bool verify;
+    double volume = 0.0;
+    double fuzzy = 0.0;
 };
 
 // Volume of a shape in mm³ (absolute), or nothing when the kernel fails.

@@ -1,0 +1,49 @@
+#include "BenchOutput.h"
+
+#include "document/FeedParameters.h"
+#include "document/ProjectFile.h"
+#include "document/ProjectSnapshot.h"
+#include "document/Scene.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class Host : public tavrel::ProjectHost {
+public:
+    tavrel::MouldParameters parameters;
+    void UseFixture(const tavrel::FixtureDefinition&) override {}
+    void ApplyFixtureDefaults(const tavrel::FixtureDefinition&) override {}
+    void SetParameterFields(const tavrel::MouldParameters& values) override { parameters = values; }
+};
+
+} // namespace
+
+int main() {
+    const std::string project = std::string(TAVREL_SOURCE_DIR) + "/examples/demo.tvp";
+    tavrel::ProjectData data;
+    std::string error;
+    if (!tavrel::ReadProjectFile(project, data, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    tavrel::SilentPrompts prompts;
+    tavrel::NullUploader uploader;
+    tavrel::Scene scene(prompts, uploader);
+    Host host;
+    tavrel::ApplyProjectData(scene, data, host, prompts);
+    const tavrel::FixedFeedParameters dimensions(host.parameters);
+    scene.SetFeedParameters(&dimensions);
+
+    auto timeRuns = [&](bool verify) {
+        scene.verifyCuts = verify;
+        return tavrel::bench::BestSeconds(3, [&] { scene.GenerateMould(); });
+    };
+    const double plain = timeRuns(false);
+    const double verified = timeRuns(true);
+    tavrel::bench::Figure("generate_demo_s", verified, "s");
+    tavrel::bench::Figure("generate_demo_unverified_s", plain, "s");
+    tavrel::bench::Ratio("cut_verification_overhead_demo", verified, plain);
+    return 0;
+}
