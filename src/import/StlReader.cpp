@@ -176,12 +176,12 @@ bool ReadStlBinary(std::istream& stream, TriangleMesh& mesh, std::string& error)
     VertexWelder welder(mesh, expected * 3 / 2 + 16);
 
     MeshRollback rollback(mesh);
-    const size_t chunkSize = std::min<size_t>(count, chunkFacets);
+    const size_t chunkSize = std::clamp<size_t>(expected, 1, chunkFacets);
     std::vector<char> chunk(chunkSize * facetBytes);
     std::vector<float> corners(chunkSize * 9);
     std::vector<uint32_t> cornerVertices(chunkSize * 3);
     for (uint32_t done = 0; done < count;) {
-        const size_t facets = std::min<size_t>(count - done, chunkFacets);
+        const size_t facets = std::min<size_t>(count - done, chunkSize);
         if (!stream.read(chunk.data(), static_cast<std::streamsize>(facets * facetBytes))) {
             rollback.Restore();
             error = "STL: unexpected end of file.";
