@@ -15,10 +15,7 @@ void Scene::PlaceRunner(const glm::vec3& groundPoint) {
     RunnerPoint runner;
     runner.pos = groundPoint;
     runnerPoints.push_back(runner);
-    RebuildRunnerLines();
-    RebuildRunnerMeshes();
-    UpdateGateFeeds();
-    RebuildGateMeshes();
+    RebuildRunnersAndGates();
     uploader->RequestRepaint();
     Notify();
 }
@@ -61,10 +58,7 @@ void Scene::RemoveRunner(size_t index) {
     Release(runnerPoints[index].bodyMesh);
     Release(runnerPoints[index].coldPlugMesh);
     runnerPoints.erase(runnerPoints.begin() + static_cast<std::ptrdiff_t>(index));
-    RebuildRunnerLines();
-    RebuildRunnerMeshes();
-    UpdateGateFeeds();
-    RebuildGateMeshes();
+    RebuildRunnersAndGates();
     uploader->RequestRepaint();
     Notify();
 }
@@ -143,10 +137,7 @@ void Scene::MoveRunner(size_t index, const glm::vec3& groundPoint) {
     Release(runnerPoints[index].bodyMesh);
     Release(runnerPoints[index].coldPlugMesh);
     runnerPoints[index].pos = groundPoint;
-    RebuildRunnerLines();
-    RebuildRunnerMeshes();
-    UpdateGateFeeds();
-    RebuildGateMeshes();
+    RebuildRunnersAndGates();
 }
 
 void Scene::MoveGate(size_t index, const PartingHit& hit) {

@@ -76,10 +76,7 @@ void Scene::SetActiveInjectionPoint(const InjectionPoint& point) {
     Release(sprue.bodyMesh);
     Release(sprue.coldSlugMesh);
     RebuildSprueOverlays();
-    RebuildRunnerLines();
-    RebuildRunnerMeshes();
-    UpdateGateFeeds();
-    RebuildGateMeshes();
+    RebuildRunnersAndGates();
     uploader->RequestRepaint();
 }
 
@@ -175,10 +172,7 @@ void Scene::PlaceSprue() {
 
     BuildSprueMeshes();
     RebuildSprueOverlays();
-    RebuildRunnerLines();
-    RebuildRunnerMeshes();
-    UpdateGateFeeds();
-    RebuildGateMeshes();
+    RebuildRunnersAndGates();
     uploader->RequestRepaint();
     Notify();
 }
@@ -190,10 +184,7 @@ void Scene::ClearSprue() {
     Release(sprue.bodyMesh);
     Release(sprue.coldSlugMesh);
     RebuildSprueOverlays();
-    RebuildRunnerLines();
-    RebuildRunnerMeshes();
-    UpdateGateFeeds();
-    RebuildGateMeshes();
+    RebuildRunnersAndGates();
     uploader->RequestRepaint();
     Notify();
 }
@@ -228,6 +219,13 @@ void Scene::UpdateGateFeeds() {
         if (gate.hasFeedPoint) overlays.gateFeedLines.insert(overlays.gateFeedLines.end(), {gate.pos, gate.feedPoint});
     }
     ++overlays.version;
+}
+
+void Scene::RebuildRunnersAndGates() {
+    RebuildRunnerLines();
+    RebuildRunnerMeshes();
+    UpdateGateFeeds();
+    RebuildGateMeshes();
 }
 
 void Scene::RebuildRunnerMeshes() {
@@ -341,10 +339,7 @@ void Scene::RebuildVentOverlays() {
 void Scene::RebuildFeaturePreviews() {
     if (sprue.hasSprue) BuildSprueMeshes();
     RebuildSprueOverlays();
-    RebuildRunnerLines();
-    RebuildRunnerMeshes();
-    UpdateGateFeeds();
-    RebuildGateMeshes();
+    RebuildRunnersAndGates();
     RebuildEjectorMeshes();
     RebuildVentOverlays();
 }
