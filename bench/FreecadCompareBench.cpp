@@ -31,13 +31,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Host : public tavrel::ProjectHost {
-public:
-    tavrel::MouldParameters parameters;
-    void UseFixture(const tavrel::FixtureDefinition&) override {}
-    void ApplyFixtureDefaults(const tavrel::FixtureDefinition&) override {}
-    void SetParameterFields(const tavrel::MouldParameters& values) override { parameters = values; }
-};
 
 // A scene with the seams it points at, kept together so the pointers stay valid.
 struct Design {
@@ -59,7 +52,7 @@ bool LoadDemo(Design& design, tavrel::ProjectData& data) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
-    Host host;
+    tavrel::HeadlessProjectHost host;
     tavrel::ApplyProjectData(design.scene, data, host, design.prompts);
     design.UseDimensions(host.parameters);
     return true;

@@ -8,18 +8,6 @@
 #include <cstdio>
 #include <string>
 
-namespace {
-
-class Host : public tavrel::ProjectHost {
-public:
-    tavrel::MouldParameters parameters;
-    void UseFixture(const tavrel::FixtureDefinition&) override {}
-    void ApplyFixtureDefaults(const tavrel::FixtureDefinition&) override {}
-    void SetParameterFields(const tavrel::MouldParameters& values) override { parameters = values; }
-};
-
-} // namespace
-
 int main() {
     const std::string project = std::string(TAVREL_SOURCE_DIR) + "/examples/demo.tvp";
     tavrel::ProjectData data;
@@ -31,7 +19,7 @@ int main() {
     tavrel::SilentPrompts prompts;
     tavrel::NullUploader uploader;
     tavrel::Scene scene(prompts, uploader);
-    Host host;
+    tavrel::HeadlessProjectHost host;
     tavrel::ApplyProjectData(scene, data, host, prompts);
     const tavrel::FixedFeedParameters dimensions(host.parameters);
     scene.SetFeedParameters(&dimensions);

@@ -21,6 +21,18 @@ public:
     virtual void SetParameterFields(const MouldParameters& parameters) = 0;
 };
 
+// Opening a project without a main window: the saved dimensions are kept here in place of
+// the tool cards, and whether the fixture could be used is remembered.
+class HeadlessProjectHost : public ProjectHost {
+public:
+    bool fixtureLoaded = false;
+    MouldParameters parameters;
+
+    void UseFixture(const FixtureDefinition&) override { fixtureLoaded = true; }
+    void ApplyFixtureDefaults(const FixtureDefinition&) override {}
+    void SetParameterFields(const MouldParameters& values) override { parameters = values; }
+};
+
 // The flat snapshot of a scene for saving.
 ProjectData BuildProjectData(const Scene& scene, const MouldParameters& parameters, const std::string& fixturePath);
 

@@ -17,17 +17,6 @@
 namespace tavrel {
 namespace {
 
-// The project's dimensions stand in for the tool cards.
-class BatchHost : public ProjectHost {
-public:
-    bool fixtureLoaded = false;
-    MouldParameters parameters;
-
-    void UseFixture(const FixtureDefinition&) override { fixtureLoaded = true; }
-    void ApplyFixtureDefaults(const FixtureDefinition&) override {}
-    void SetParameterFields(const MouldParameters& values) override { parameters = values; }
-};
-
 struct Checks {
     bool ran = false;
     DraftResult draft;
@@ -150,7 +139,7 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 
     BatchPrompts prompts(err);
     Scene scene(prompts, prompts.Uploader());
-    BatchHost host;
+    HeadlessProjectHost host;
     ApplyProjectData(scene, data, host, prompts);
     if (!host.fixtureLoaded || scene.fixtureHalves.empty()) {
         err << "tavrel-batch: the project has no usable fixture"
