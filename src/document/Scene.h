@@ -218,6 +218,8 @@ private:
     bool ImportObject(const std::string& path, ImportTarget target, const HalfTransform* placement);
     MouldParameters Dimensions() const;
     void BuildSprueMeshes();
+    // Removes the sprue and everything that hangs on its parting point from the display.
+    void DropSprue();
     // Runner lines and meshes, then the gate feeds and gate meshes that hang on them.
     void RebuildRunnersAndGates();
     void Upload(const TriangleMesh& mesh, GpuMesh& gpu);

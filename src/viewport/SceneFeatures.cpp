@@ -70,6 +70,10 @@ void Scene::AddVent(const glm::vec3& pos, const glm::vec3& normal, float width, 
 void Scene::SetActiveInjectionPoint(const InjectionPoint& point) {
     activeInjectionPoint = point;
     hasActiveInjectionPoint = true;
+    DropSprue();
+}
+
+void Scene::DropSprue() {
     sprue.hasSprue = false;
     sprue.hasPartingPoint = false;
     sprue.isDirectInjection = false;
@@ -178,14 +182,7 @@ void Scene::PlaceSprue() {
 }
 
 void Scene::ClearSprue() {
-    sprue.hasSprue = false;
-    sprue.hasPartingPoint = false;
-    sprue.isDirectInjection = false;
-    Release(sprue.bodyMesh);
-    Release(sprue.coldSlugMesh);
-    RebuildSprueOverlays();
-    RebuildRunnersAndGates();
-    uploader->RequestRepaint();
+    DropSprue();
     Notify();
 }
 
