@@ -1,0 +1,5 @@
+add_executable(tavrel_viewport_gui_tests
+  viewport/GLContextTest.cpp
+)
+target_link_libraries(tavrel_viewport_gui_tests PRIVATE tavrel_gui_test_main)
+gtest_discover_tests(tavrel_viewport_gui_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS gui)
