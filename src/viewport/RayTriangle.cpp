@@ -25,4 +25,11 @@ std::optional<float> IntersectRayTriangle(const glm::vec3& origin, const glm::ve
     return t;
 }
 
+std::optional<float> IntersectRayTriangleFrontFace(const glm::vec3& origin, const glm::vec3& direction,
+                                                   const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+    const glm::vec3 p = glm::cross(direction, c - a);
+    if (glm::dot(b - a, p) < 1e-7f) return std::nullopt;
+    return IntersectRayTriangle(origin, direction, a, b, c);
+}
+
 } // namespace tavrel

@@ -11,4 +11,8 @@ namespace tavrel {
 std::optional<float> IntersectRayTriangle(const glm::vec3& origin, const glm::vec3& direction, const glm::vec3& a,
                                           const glm::vec3& b, const glm::vec3& c);
 
+// The one-sided variant: triangles seen from their back (det < 1e-7) are never hit.
+std::optional<float> IntersectRayTriangleFrontFace(const glm::vec3& origin, const glm::vec3& direction,
+                                                   const glm::vec3& a, const glm::vec3& b, const glm::vec3& c);
+
 } // namespace tavrel

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/log.h>
 
@@ -36,7 +37,11 @@ int main(int argc, char** argv) {
     delete wxLog::SetActiveTarget(new wxLogStderr);
     wxInitAllImageHandlers();
 
+    // Without an active loop wxApp::Pending() sees nothing and no show or paint arrives.
+    wxGUIEventLoop loop;
+    wxEventLoopBase::SetActive(&loop);
     const int result = RUN_ALL_TESTS();
+    wxEventLoopBase::SetActive(nullptr);
     wxTheApp->OnExit();
     wxEntryCleanup();
     return result;

@@ -1,11 +1,10 @@
 #include "gui/GuiTestSupport.h"
 
 #include <wx/app.h>
-#include <wx/dcclient.h>
-#include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
-#include <wx/image.h>
-#include <wx/utils.h>
+#include <wx/msgdlg.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <thread>
 
@@ -38,17 +37,43 @@ std::filesystem::path ArtefactFolder() {
     return folder;
 }
 
-bool SaveWindowScreenshot(wxWindow* window, const std::string& fileName) {
-    const wxRect rect = window->GetScreenRect();
-    if (rect.IsEmpty())
-        return false;
-    wxScreenDC screen;
-    wxBitmap bitmap(rect.GetWidth(), rect.GetHeight());
-    {
-        wxMemoryDC memory(bitmap);
-        memory.Blit(0, 0, rect.GetWidth(), rect.GetHeight(), &screen, rect.GetX(), rect.GetY());
+wxImage GrabWindow(wxWindow* window) {
+    window->Refresh();
+    window->Update();
+    PumpEvents();
+    const wxRect rect(window->GetScreenPosition(), window->GetClientSize());
+    wxImage image(rect.GetWidth(), rect.GetHeight());
+    // Straight from the X server: the toolkit's screen DC kept handing back its first snapshot.
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return image;
+    XImage* pixels = XGetImage(display, DefaultRootWindow(display), rect.GetX(), rect.GetY(), rect.GetWidth(),
+                               rect.GetHeight(), AllPlanes, ZPixmap);
+    if (pixels != nullptr) {
+        for (int y = 0; y < rect.GetHeight(); ++y) {
+            for (int x = 0; x < rect.GetWidth(); ++x) {
+                const unsigned long value = XGetPixel(pixels, x, y);
+                image.SetRGB(x, y, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
+            }
+        }
+        XDestroyImage(pixels);
     }
-    return bitmap.ConvertToImage().SaveFile((ArtefactFolder() / fileName).string(), wxBITMAP_TYPE_PNG);
+    XCloseDisplay(display);
+    return image;
+}
+
+bool SaveGrab(wxWindow* window, const std::string& fileName) {
+    return GrabWindow(window).SaveFile((ArtefactFolder() / fileName).string(), wxBITMAP_TYPE_PNG);
+}
+
+int ModalAnswerer::Enter(wxDialog* dialog) {
+    if (auto* box = dynamic_cast<wxMessageDialog*>(dialog)) {
+        messages.push_back(
+            {box->GetTitle().utf8_string(), box->GetMessage().utf8_string(), box->GetMessageDialogStyle()});
+        return messageAnswer;
+    }
+    ++otherDialogs;
+    if (onOther) onOther(dialog);
+    return otherAnswer;
 }
 
 } // namespace tavrel::test

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
 #include <wx/window.h>
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tavrel::test {
 
@@ -17,8 +22,33 @@ void ShowAndSettle(wxWindow* window);
 // Where tests leave screenshots for people to look at (created on first use).
 std::filesystem::path ArtefactFolder();
 
-// Grabs what the window shows on screen into a PNG under ArtefactFolder(); false when
-// nothing could be captured.
-bool SaveWindowScreenshot(wxWindow* window, const std::string& fileName);
+// What the window's client area shows on screen, after pending paints were delivered.
+wxImage GrabWindow(wxWindow* window);
+// The same, saved as a PNG under ArtefactFolder().
+bool SaveGrab(wxWindow* window, const std::string& fileName);
+
+// Answers every modal dialog without showing it: message boxes are recorded and answered
+// with `messageAnswer`, any other dialog with `otherAnswer` after `onOther` had a look at it.
+class ModalAnswerer : public wxModalDialogHook {
+public:
+    struct Message {
+        std::string caption;
+        std::string text;
+        long style = 0;
+    };
+
+    ModalAnswerer() { Register(); }
+    ~ModalAnswerer() override { Unregister(); }
+
+    std::vector<Message> messages;
+    int messageAnswer = wxID_OK;
+    int otherAnswer = wxID_CANCEL;
+    int otherDialogs = 0;
+    std::function<void(wxDialog*)> onOther;
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+};
 
 } // namespace tavrel::test

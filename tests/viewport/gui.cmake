@@ -1,5 +1,16 @@
 add_executable(tavrel_viewport_gui_tests
+  viewport/CanvasEventsTest.cpp
+  viewport/CanvasPickingTest.cpp
+  viewport/CanvasRenderingTest.cpp
+  viewport/CanvasScenario.cpp
+  viewport/CanvasScenario.h
   viewport/GLContextTest.cpp
+  viewport/GlResourcesTest.cpp
+  viewport/PreviewCanvasTest.cpp
 )
-target_link_libraries(tavrel_viewport_gui_tests PRIVATE tavrel_gui_test_main)
-gtest_discover_tests(tavrel_viewport_gui_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS gui)
+target_link_libraries(tavrel_viewport_gui_tests PRIVATE tavrel_gui_test_main tavrel_gl)
+# The screenshot test shows the generated demo fixture when it is there.
+if(TARGET tavrel_demo_fixture)
+  add_dependencies(tavrel_viewport_gui_tests tavrel_demo_fixture)
+endif()
+tavrel_add_gui_tests(tavrel_viewport_gui_tests)
