@@ -9,6 +9,7 @@ const char* StyleName(MessageStyle style) {
     case MessageStyle::Warning: return "Warning";
     case MessageStyle::Information: return "Information";
     case MessageStyle::Question: return "Question";
+    case MessageStyle::WarningQuestion: return "WarningQuestion";
     }
     return "?";
 }
@@ -29,7 +30,7 @@ private:
 
 MessageAnswer RecordingPrompts::ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) {
     events.push_back(std::string("message ") + StyleName(style) + "|" + caption + "|" + text);
-    return style == MessageStyle::Question ? answer : MessageAnswer::Ok;
+    return IsQuestion(style) ? answer : MessageAnswer::Ok;
 }
 
 std::unique_ptr<ProgressDisplay> RecordingPrompts::OpenProgress(const std::string& title, const std::string& message,
@@ -41,8 +42,9 @@ std::unique_ptr<ProgressDisplay> RecordingPrompts::OpenProgress(const std::strin
 std::optional<std::string> RecordingPrompts::ChooseSaveFile(const std::string& message,
                                                             const std::string& defaultFolder,
                                                             const std::string& defaultName,
-                                                            const std::string& wildcard) {
-    events.push_back("save dialog " + message + "|" + defaultFolder + "|" + defaultName + "|" + wildcard);
+                                                            const std::string& wildcard, OverwritePrompt overwrite) {
+    events.push_back("save dialog " + message + "|" + defaultFolder + "|" + defaultName + "|" + wildcard +
+                     (overwrite == OverwritePrompt::Ask ? "|ask overwrite" : ""));
     return fileChoice;
 }
 

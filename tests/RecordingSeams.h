@@ -21,7 +21,8 @@ public:
     std::unique_ptr<ProgressDisplay> OpenProgress(const std::string& title, const std::string& message,
                                                   int maximum) override;
     std::optional<std::string> ChooseSaveFile(const std::string& message, const std::string& defaultFolder,
-                                              const std::string& defaultName, const std::string& wildcard) override;
+                                              const std::string& defaultName, const std::string& wildcard,
+                                              OverwritePrompt overwrite) override;
     std::vector<std::string> Messages() const;
 };
 

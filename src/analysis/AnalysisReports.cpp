@@ -92,4 +92,9 @@ std::string ShotVolumeImperialText(bool hasShot, double shotVolume) {
     return hasShot ? Fixed(shotVolume / kCubicMillimetresPerCubicInch, 4) + " in³" : "";
 }
 
+std::string PreviewHalfName(size_t index) {
+    if (index <= 25) return std::string("Half ") + static_cast<char>('A' + index);
+    return "Half " + std::to_string(index + 1);
+}
+
 } // namespace tavrel

@@ -42,4 +42,7 @@ std::string SeparationReportText(const SeparationResult& result, float lift);
 std::string ShotVolumeMetricText(bool hasShot, double shotVolume);
 std::string ShotVolumeImperialText(bool hasShot, double shotVolume);
 
+// The Preview page's name of the half with this index: "Half A" to "Half Z", then "Half 27" on.
+std::string PreviewHalfName(size_t index);
+
 } // namespace tavrel

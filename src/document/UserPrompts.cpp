@@ -11,7 +11,7 @@ public:
 } // namespace
 
 MessageAnswer SilentPrompts::ShowMessage(const std::string&, const std::string&, MessageStyle style) {
-    return style == MessageStyle::Question ? MessageAnswer::No : MessageAnswer::Ok;
+    return IsQuestion(style) ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
 std::unique_ptr<ProgressDisplay> SilentPrompts::OpenProgress(const std::string&, const std::string&, int) {

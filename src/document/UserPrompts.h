@@ -7,7 +7,15 @@
 namespace tavrel {
 
 // The four forms of a message box.
-enum class MessageStyle { Error, Warning, Information, Question };
+enum class MessageStyle { Error, Warning, Information, Question, WarningQuestion };
+
+// Yes/No boxes; WarningQuestion carries the warning icon instead of the question mark.
+inline bool IsQuestion(MessageStyle style) {
+    return style == MessageStyle::Question || style == MessageStyle::WarningQuestion;
+}
+
+// Whether a save dialog itself asks before replacing an existing file.
+enum class OverwritePrompt { None, Ask };
 
 enum class MessageAnswer { Ok, Yes, No };
 
@@ -23,14 +31,15 @@ public:
 class UserPrompts {
 public:
     virtual ~UserPrompts() = default;
-    // For MessageStyle::Question only Yes continues; the other styles answer Ok.
+    // For the question styles only Yes continues; the other styles answer Ok.
     virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) = 0;
     virtual std::unique_ptr<ProgressDisplay> OpenProgress(const std::string& title, const std::string& message,
                                                           int maximum) = 0;
     // A save-file dialog; nothing when cancelled. The wildcard is in the toolkit's
     // "Label|*.ext|..." form.
     virtual std::optional<std::string> ChooseSaveFile(const std::string& message, const std::string& defaultFolder,
-                                                      const std::string& defaultName, const std::string& wildcard) = 0;
+                                                      const std::string& defaultName, const std::string& wildcard,
+                                                      OverwritePrompt overwrite) = 0;
 };
 
 // Shows nothing and answers No to every question.
@@ -39,7 +48,7 @@ public:
     MessageAnswer ShowMessage(const std::string&, const std::string&, MessageStyle style) override;
     std::unique_ptr<ProgressDisplay> OpenProgress(const std::string&, const std::string&, int) override;
     std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
-                                              const std::string&) override {
+                                              const std::string&, OverwritePrompt) override {
         return std::nullopt;
     }
 };

@@ -21,7 +21,7 @@ std::optional<std::pair<std::string, std::string>> ChooseExportPaths(MouldState 
     if (state == MouldState::EditedSinceGeneration &&
         prompts.ShowMessage("An edit has been made since the last Mould Generation, some features may not be "
                             "reflected. Would you like to continue?",
-                            "Export", MessageStyle::Question) != MessageAnswer::Yes) {
+                            "Export", MessageStyle::WarningQuestion) != MessageAnswer::Yes) {
         return std::nullopt;
     }
 
@@ -29,7 +29,8 @@ std::optional<std::pair<std::string, std::string>> ChooseExportPaths(MouldState 
     const std::string defaultFolder = projectPath.empty() ? "" : project.parent_path().string();
     const std::string defaultName = projectPath.empty() ? "" : project.stem().string();
     const auto chosen = prompts.ChooseSaveFile("Export Mould Halves", defaultFolder, defaultName,
-                                               "STEP files (*.step;*.stp)|*.step;*.stp|All files (*.*)|*.*");
+                                               "STEP files (*.step;*.stp)|*.step;*.stp|All files (*.*)|*.*",
+                                               OverwritePrompt::None);
     if (!chosen) return std::nullopt;
 
     const fs::path path(*chosen);

@@ -39,7 +39,7 @@ TEST_F(ExportDialogue, AsksAfterEditsAndStopsOnNo) {
     prompts.answer = MessageAnswer::No;
     EXPECT_FALSE(ChooseExportPaths(MouldState::EditedSinceGeneration, "", prompts));
     ASSERT_EQ(prompts.events.size(), 1u);
-    EXPECT_EQ(prompts.events[0], "message Question|Export|An edit has been made since the last Mould Generation, some "
+    EXPECT_EQ(prompts.events[0], "message WarningQuestion|Export|An edit has been made since the last Mould Generation, some "
                                  "features may not be reflected. Would you like to continue?");
 }
 

@@ -22,7 +22,7 @@ MessageAnswer BatchPrompts::ShowMessage(const std::string& text, const std::stri
     err << caption << ": " << text << "\n";
     if (style == MessageStyle::Warning || style == MessageStyle::Error) warnings.push_back(text);
     if (style == MessageStyle::Error) ++errors;
-    return style == MessageStyle::Question ? MessageAnswer::No : MessageAnswer::Ok;
+    return IsQuestion(style) ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
 std::unique_ptr<ProgressDisplay> BatchPrompts::OpenProgress(const std::string& title, const std::string&,

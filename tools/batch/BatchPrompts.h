@@ -19,7 +19,7 @@ public:
     std::unique_ptr<ProgressDisplay> OpenProgress(const std::string& title, const std::string& message,
                                                   int maximum) override;
     std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
-                                              const std::string&) override {
+                                              const std::string&, OverwritePrompt) override {
         return std::nullopt;
     }
 

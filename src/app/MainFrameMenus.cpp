@@ -1,0 +1,75 @@
+#include "app/MainFrame.h"
+
+#include "app/MainFrameIds.h"
+#include "import/MeshImportQuality.h"
+
+#include <wx/menu.h>
+
+namespace tavrel {
+
+void MainFrame::BuildMenuBars() {
+    auto* file = new wxMenu;
+    file->Append(FrameId::NewProject, "New Project...\tCtrl+N");
+    file->Append(FrameId::OpenProject, "Open Project...\tCtrl+O");
+    file->Append(FrameId::SaveProject, "Save Project...\tCtrl+S");
+    file->AppendSeparator();
+    file->Append(FrameId::Exit, "Exit\tAlt+F4");
+
+    auto* fixture = new wxMenu;
+    fixture->Append(FrameId::CreateFixture, "Create Fixture...");
+    fixture->Append(FrameId::ChangeFixture, "Change Fixture...");
+
+    auto* units = new wxMenu;
+    units->AppendRadioItem(FrameId::Metric, "Metric (mm)");
+    units->AppendRadioItem(FrameId::Imperial, "Imperial (in)");
+    units->Check(FrameId::Metric, true);
+
+    auto* import = new wxMenu;
+    import->Append(FrameId::ImportModel, "Import Model...\tCtrl+I");
+    import->AppendSeparator();
+    import->Append(wxID_ANY, "Mesh Simplification (STL/OBJ):")->Enable(false);
+    import->AppendRadioItem(FrameId::QualityOff, "Off (no simplification)");
+    import->AppendRadioItem(FrameId::QualityOff + 1, "Draft (~2,000 triangles)");
+    import->AppendRadioItem(FrameId::QualityOff + 2, "Normal (~10,000 triangles)");
+    import->AppendRadioItem(FrameId::QualityHigh, "High (~50,000 triangles)");
+    // The cached level (read once from the settings, out of range giving Normal) is the one in use.
+    import->Check(FrameId::QualityOff + MeshImportQuality(settingsFile), true);
+
+    prepareMenuBar = new wxMenuBar;
+    prepareMenuBar->Append(file, "&File");
+    prepareMenuBar->Append(fixture, "&Fixture");
+    prepareMenuBar->Append(units, "&Units");
+    prepareMenuBar->Append(import, "&Import");
+
+    auto* previewFile = new wxMenu;
+    previewFile->Append(FrameId::Exit, "Exit\tAlt+F4");
+    previewMenuBar = new wxMenuBar;
+    previewMenuBar->Append(previewFile, "&File");
+}
+
+void MainFrame::BindCommands() {
+    auto onMenu = [this](int id, auto handler) {
+        Bind(
+            wxEVT_MENU, [this, handler](wxCommandEvent&) { (this->*handler)(); }, id);
+    };
+    onMenu(FrameId::NewProject, &MainFrame::OnNewProject);
+    onMenu(FrameId::OpenProject, &MainFrame::OnOpenProject);
+    onMenu(FrameId::SaveProject, &MainFrame::OnSaveProject);
+    onMenu(FrameId::CreateFixture, &MainFrame::OnCreateFixture);
+    onMenu(FrameId::ChangeFixture, &MainFrame::OnChangeFixture);
+    onMenu(FrameId::ImportModel, &MainFrame::OnImportModel);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, FrameId::Exit);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnUnits(UnitSystem::Metric); }, FrameId::Metric);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { OnUnits(UnitSystem::Imperial); }, FrameId::Imperial);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& event) { OnMeshQuality(event.GetId() - FrameId::QualityOff); },
+        FrameId::QualityOff, FrameId::QualityHigh);
+    BindToolCommands();
+}
+
+void MainFrame::OnMeshQuality(int level) { SetMeshImportQuality(level, settingsFile); }
+
+} // namespace tavrel
