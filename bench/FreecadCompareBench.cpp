@@ -5,6 +5,7 @@
 #include "document/ProjectFile.h"
 #include "document/ProjectSnapshot.h"
 #include "document/Scene.h"
+#include "import/MeshImportQuality.h"
 #include "mould/FeatureSolids.h"
 #include "mould/ShotModel.h"
 #include "mould/WorldPlacement.h"
@@ -119,6 +120,11 @@ std::optional<tavrel::PartingHit> EdgeOf(const tavrel::Scene& scene, int32_t par
 }
 
 // The demo fixture with four test parts, one per quadrant, and a feed system to each.
+// The STL part is TR12J, the only closed 20k-50k-triangle mesh in the test data. It is
+// imported with simplification off (see main): the default level cuts it to 10k triangles,
+// the result is no longer closed and sews into a compound of open shells whose cuts fail
+// in the kernel, ours and FreeCAD's alike, which would time a broken design. Unsimplified it
+// is a clean closed solid of 26,966 faces that both sides cut correctly.
 bool BuildHeavy(Design& design, const tavrel::ProjectData& demo) {
     tavrel::FixtureDefinition fixture;
     std::string error;
@@ -373,17 +379,26 @@ void Compare(Design& design, const std::string& name, int runs, bool freecad) {
 
 } // namespace
 
-int main() {
+// With an argument ("demo" or "heavy") only that design is measured.
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
     const bool freecad = FreecadOnPath();
     if (!freecad) std::printf("freecadcmd is not on the PATH: timing ours only, no FreeCAD ratios\n");
 
     tavrel::ProjectData data;
     Design demo;
     if (!LoadDemo(demo, data)) return 1;
-    Compare(demo, "demo", 3, freecad);
+    if (only.empty() || only == "demo") Compare(demo, "demo", 3, freecad);
+    if (!only.empty() && only != "heavy") return 0;
 
+    // Simplification off for the heavy design's STL part, through a settings file of our own
+    // so the one beside the executable stays as it is.
+    const fs::path settings = fs::temp_directory_path() / ("tavrel_bench_" + std::to_string(getpid()) + ".cfg");
+    tavrel::SetMeshImportQuality(0, settings);
     Design heavy;
-    if (!BuildHeavy(heavy, data)) {
+    const bool built = BuildHeavy(heavy, data);
+    fs::remove(settings);
+    if (!built) {
         std::fprintf(stderr, "could not build the heavy design\n");
         return 1;
     }

@@ -1,6 +1,10 @@
 """Cuts the tools listed in a manifest from each mould half with FreeCAD and tessellates
 the results, printing the best elapsed time of the cuts and tessellation.
 
+The halves are tessellated with the deflections Tavrel uses for its result meshes (0.05 mm
+linear, 0.5 rad angular, absolute). `Shape.tessellate(0.05)` would not do: it derives a much
+finer angular deflection from the linear one and gave several times the triangles.
+
 Run as `freecadcmd freecad_cuts.py`; freecadcmd treats extra arguments as documents to
 open, so the folder comes from TAVREL_CUTS_DIR (and the run count from TAVREL_CUTS_RUNS).
 Manifest lines: `half <file>` or `tool <file> <label>`, tools in cutting order.
@@ -10,7 +14,11 @@ import os
 import sys
 import time
 
+import MeshPart
 import Part
+
+LINEAR_DEFLECTION = 0.05
+ANGULAR_DEFLECTION = 0.5
 
 
 def read_manifest(folder):
@@ -44,7 +52,9 @@ def run_once(halves, tools):
                 work = work.cut(tool)
             except Exception as error:  # a failed cut leaves the half as it was, as ours does
                 failures.append("half %d %s: %s" % (index + 1, label, error))
-        triangles += len(work.tessellate(0.05)[1])
+        mesh = MeshPart.meshFromShape(Shape=work, LinearDeflection=LINEAR_DEFLECTION,
+                                      AngularDeflection=ANGULAR_DEFLECTION, Relative=False)
+        triangles += mesh.CountFacets
     elapsed = time.perf_counter() - start
     return elapsed, failures, triangles
 

@@ -7,13 +7,11 @@
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
 
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
-#include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 
-#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace tavrel {
 namespace {
@@ -67,6 +65,14 @@ bool Scene::GenerateMould() {
     int count = 0;
     int failures = 0;
     std::vector<std::string> invalidHalves;
+    // Parts are placed once per run and shared by both halves and the shot: placing copies
+    // every face, and shared faces let the volume checks and the meshing reuse their work.
+    std::vector<std::optional<PartSolid>> placedParts(N);
+    auto placedPart = [&](size_t index) -> const PartSolid& {
+        if (!placedParts[index]) placedParts[index] = PlacePartSolid(parts[index]);
+        return *placedParts[index];
+    };
+    VolumeLedger volumes;
     auto fail = [&](HalfCutReport& report, const std::string& tool, const std::string& failure) {
         ++failures;
         report.cuts.push_back(ToolCut{tool, 0.0, true, false});
@@ -114,11 +120,11 @@ bool Scene::GenerateMould() {
             count += stepsPerHalf - 3;
             continue;
         }
-        VerifiedCutter work(*placed, verifyCuts);
+        VerifiedCutter work(*placed, verifyCuts, &volumes);
 
         for (size_t n = 1; n <= N; ++n) {
             report(": subtracting object " + Of(n, N));
-            const PartSolid part = PlacePartSolid(parts[n - 1]);
+            const PartSolid& part = placedPart(n - 1);
             const std::string failure = "Boolean subtract failed for object " + std::to_string(n);
             if (part.unplaceable) {
                 fail(cuts, "object " + std::to_string(n), failure);
@@ -199,14 +205,11 @@ bool Scene::GenerateMould() {
         }
     }
 
-    if (const auto shot = BuildShotModel(*this, dims)) {
-        try {
-            GProp_GProps props;
-            BRepGProp::VolumeProperties(*shot, props);
-            shotVolume = std::abs(props.Mass());
-        } catch (const Standard_Failure&) {
-            shotVolume = 0.0;
-        }
+    std::vector<TopoDS_Shape> shotParts;
+    for (size_t n = 0; n < N; ++n)
+        shotParts.push_back(placedPart(n).shape);
+    if (const auto shot = BuildShotModel(*this, dims, shotParts)) {
+        shotVolume = volumes.Volume(*shot);
         shotShape = *shot;
         TessellateShape(shotShape, shotMesh, &shotFaceNumbers);
         hasShot = !shotMesh.vertices.empty() && !shotMesh.indices.empty();

@@ -6,6 +6,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include <optional>
+#include <vector>
 
 namespace tavrel {
 
@@ -13,5 +14,11 @@ namespace tavrel {
 // (vents and ejector pins are cut, never filled). A piece whose fuse fails is left out.
 // Nothing when no piece yields a solid.
 std::optional<TopoDS_Shape> BuildShotModel(const Scene& scene, const MouldParameters& dimensions);
+
+// The same with the parts already placed in world space, one entry per part of the scene
+// (a null shape for a part that yields none), so a caller that placed them for the cuts
+// does not place them again.
+std::optional<TopoDS_Shape> BuildShotModel(const Scene& scene, const MouldParameters& dimensions,
+                                           const std::vector<TopoDS_Shape>& placedParts);
 
 } // namespace tavrel

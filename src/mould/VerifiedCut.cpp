@@ -5,10 +5,17 @@
 #include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRepGProp_Domain.hxx>
+#include <BRepGProp_Face.hxx>
+#include <BRepGProp_Vinert.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
 
 #include <cmath>
 #include <optional>
@@ -22,7 +29,8 @@ Bnd_Box BoxOf(const TopoDS_Shape& shape) {
     return box;
 }
 
-std::optional<TopoDS_Shape> Subtract(const TopoDS_Shape& work, const TopoDS_Shape& tool, double fuzzy) {
+std::optional<TopoDS_Shape> Subtract(const TopoDS_Shape& work, const TopoDS_Shape& tool, double fuzzy,
+                                     bool checkInverted) {
     try {
         BRepAlgoAPI_Cut cut;
         TopTools_ListOfShape arguments, tools;
@@ -30,6 +38,10 @@ std::optional<TopoDS_Shape> Subtract(const TopoDS_Shape& work, const TopoDS_Shap
         tools.Append(tool);
         cut.SetArguments(arguments);
         cut.SetTools(tools);
+        cut.SetRunParallel(true);
+        // The same placed part cuts both halves and goes into the shot: it must come out as it went in.
+        cut.SetNonDestructive(true);
+        cut.SetCheckInverted(checkInverted);
         if (fuzzy > 0.0) cut.SetFuzzyValue(fuzzy);
         cut.Build();
         if (!cut.IsDone() || cut.Shape().IsNull()) return std::nullopt;
@@ -39,11 +51,19 @@ std::optional<TopoDS_Shape> Subtract(const TopoDS_Shape& work, const TopoDS_Shap
     }
 }
 
-std::optional<double> OverlapVolume(const TopoDS_Shape& work, const TopoDS_Shape& tool) {
+std::optional<double> OverlapVolume(const TopoDS_Shape& work, const TopoDS_Shape& tool, VolumeLedger& ledger) {
     try {
-        BRepAlgoAPI_Common common(work, tool);
+        BRepAlgoAPI_Common common;
+        TopTools_ListOfShape arguments, tools;
+        arguments.Append(work);
+        tools.Append(tool);
+        common.SetArguments(arguments);
+        common.SetTools(tools);
+        common.SetRunParallel(true);
+        common.SetNonDestructive(true);
+        common.Build();
         if (!common.IsDone()) return std::nullopt;
-        return ShapeVolume(common.Shape());
+        return ledger.Volume(common.Shape());
     } catch (const Standard_Failure&) {
         return std::nullopt;
     }
@@ -51,7 +71,72 @@ std::optional<double> OverlapVolume(const TopoDS_Shape& work, const TopoDS_Shape
 
 bool Agrees(double removed, double expected) { return std::abs(removed - expected) <= 1e-3 * expected + 1e-3; }
 
+bool Opposite(TopAbs_Orientation a, TopAbs_Orientation b) {
+    return (a == TopAbs_FORWARD && b == TopAbs_REVERSED) || (a == TopAbs_REVERSED && b == TopAbs_FORWARD);
+}
+
 } // namespace
+
+std::optional<double> VolumeLedger::Contribution(const TopoDS_Shape& shape) {
+    // Measured from the origin for every face: a whole-shape integration measures from the
+    // shape's own centre, which would make the contributions of one face differ between shapes.
+    try {
+        const TopoDS_Face& face = TopoDS::Face(shape);
+        TopLoc_Location location;
+        if (BRep_Tool::Surface(face, location).IsNull()) return std::nullopt;
+        BRepGProp_Face surface(face);
+        BRepGProp_Vinert integral;
+        integral.SetLocation(gp_Pnt(0.0, 0.0, 0.0));
+        if (surface.NaturalRestriction()) {
+            integral.Perform(surface);
+        } else {
+            BRepGProp_Domain domain(face);
+            integral.Perform(surface, domain);
+        }
+        return integral.Mass();
+    } catch (const Standard_Failure&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> VolumeLedger::SignedVolume(const TopoDS_Shape& shape) {
+    double sum = 0.0;
+    for (TopExp_Explorer faceIt(shape, TopAbs_FACE); faceIt.More(); faceIt.Next()) {
+        const TopoDS_Shape& face = faceIt.Current();
+        const TopAbs_Orientation orientation = face.Orientation();
+        // The kernel leaves internal and external faces out of a volume too.
+        if (orientation != TopAbs_FORWARD && orientation != TopAbs_REVERSED) continue;
+        if (const auto* known = faces.Seek(face)) {
+            if (known->second == orientation) {
+                sum += known->first;
+                continue;
+            }
+            if (Opposite(known->second, orientation)) {
+                sum -= known->first;
+                continue;
+            }
+        }
+        const std::optional<double> contribution = Contribution(face);
+        if (!contribution) return std::nullopt;
+        sum += *contribution;
+        if (!faces.IsBound(face)) faces.Bind(face, {*contribution, orientation});
+    }
+    return sum;
+}
+
+double VolumeLedger::Volume(const TopoDS_Shape& shape) {
+    if (shape.IsNull()) return 0.0;
+    const std::optional<double> sum = SignedVolume(shape);
+    return sum ? std::abs(*sum) : ShapeVolume(shape);
+}
+
+bool VolumeLedger::Outward(const TopoDS_Shape& shape) {
+    for (TopExp_Explorer solidIt(shape, TopAbs_SOLID); solidIt.More(); solidIt.Next()) {
+        const std::optional<double> sum = SignedVolume(solidIt.Current());
+        if (!sum || *sum <= 0.0) return false;
+    }
+    return true;
+}
 
 double ShapeVolume(const TopoDS_Shape& shape) {
     if (shape.IsNull()) return 0.0;
@@ -72,16 +157,20 @@ bool IsValidShape(const TopoDS_Shape& shape) {
     }
 }
 
-VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify) : work(half), verify(verify) {
+VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify, VolumeLedger* shared)
+    : work(half), verify(verify), ledger(shared ? shared : &ownLedger) {
     if (!verify) return;
-    volume = ShapeVolume(half);
+    volume = ledger->Volume(half);
     const Bnd_Box box = BoxOf(half);
     fuzzy = box.IsVoid() ? 1e-6 : 1e-5 * std::sqrt(box.SquareExtent());
 }
 
 CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     if (tool.IsNull()) return CutOutcome::Skipped;
-    const auto result = Subtract(work, tool, 0.0);
+    // The kernel's own check for solids turned inside out classifies a point against every
+    // face of the half, on each cut; the signed volumes known here answer the same question.
+    const bool outward = verify && ledger->Outward(work) && ledger->Outward(tool);
+    const auto result = Subtract(work, tool, 0.0, !outward);
     if (!result) {
         record.failed = true;
         return CutOutcome::Failed;
@@ -91,9 +180,9 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         return CutOutcome::Done;
     }
 
-    double after = ShapeVolume(*result);
+    double after = ledger->Volume(*result);
     double removed = volume - after;
-    const double toolVolume = ShapeVolume(tool);
+    const double toolVolume = ledger->Volume(tool);
     // Only a cut that looks wrong pays for the overlap check: one that took (almost)
     // nothing although the tool reaches into the half, or more than the tool holds.
     const bool tookNothing = removed < 0.01 * toolVolume && !BoxOf(work).IsOut(BoxOf(tool));
@@ -105,7 +194,7 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         return CutOutcome::Done;
     }
 
-    std::optional<double> expected = OverlapVolume(work, tool);
+    std::optional<double> expected = OverlapVolume(work, tool, *ledger);
     // No overlap can hold more than the tool itself: a tool turned inside out makes the
     // kernel take everything but the overlap, in the cut and in the common alike.
     if (expected && *expected > toolVolume * 1.001 + 1e-3) expected.reset();
@@ -116,8 +205,8 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         return CutOutcome::Done;
     }
     if (expected) {
-        if (const auto retried = Subtract(work, tool, fuzzy)) {
-            after = ShapeVolume(*retried);
+        if (const auto retried = Subtract(work, tool, fuzzy, !outward)) {
+            after = ledger->Volume(*retried);
             removed = volume - after;
             if (Agrees(removed, *expected)) {
                 work = *retried;

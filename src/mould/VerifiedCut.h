@@ -1,8 +1,13 @@
 #pragma once
 
+#include <NCollection_DataMap.hxx>
+#include <TopAbs_Orientation.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tavrel {
@@ -24,12 +29,37 @@ struct HalfCutReport {
 
 enum class CutOutcome { Skipped, Done, Failed };
 
+// Volumes of shapes that share most of their faces (a half before and after a cut, a tool
+// and the cavity it leaves, the parts and the shot), summed face by face so that each face
+// is integrated once: a cut leaves all faces it does not touch as they were.
+class VolumeLedger {
+public:
+    // Volume in mm³ (absolute), or 0 when the kernel fails, as ShapeVolume.
+    double Volume(const TopoDS_Shape& shape);
+
+    // True when every solid in the shape encloses a positive volume (none is inside out).
+    bool Outward(const TopoDS_Shape& shape);
+
+private:
+    // Sum of the face contributions, or nothing when a face cannot be measured.
+    std::optional<double> SignedVolume(const TopoDS_Shape& shape);
+
+    // Signed volume between the origin and the face, as oriented in its solid.
+    std::optional<double> Contribution(const TopoDS_Shape& face);
+
+    // Per face (same surface and location): the contribution and the orientation it was taken in.
+    NCollection_DataMap<TopoDS_Shape, std::pair<double, TopAbs_Orientation>, TopTools_ShapeMapHasher> faces;
+};
+
 // A mould half being cut, with its volume kept up to date so each cut can be checked.
 class VerifiedCutter {
 public:
     // Without `verify` every cut the kernel calls done is taken as it is (for measuring
-    // what the checks cost).
-    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true);
+    // what the checks cost). The ledger may be shared by the cutters of one generation run;
+    // without one the cutter keeps its own.
+    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true, VolumeLedger* ledger = nullptr);
+    VerifiedCutter(const VerifiedCutter&) = delete;
+    VerifiedCutter& operator=(const VerifiedCutter&) = delete;
 
     // Subtracts the tool and checks that the volume it removed is what the overlap says.
     // A cut that removes nothing where the tool overlaps the half, or more than the tool
@@ -42,6 +72,8 @@ public:
 private:
     TopoDS_Shape work;
     bool verify;
+    VolumeLedger ownLedger;
+    VolumeLedger* ledger;
     double volume = 0.0;
     double fuzzy = 0.0;
 };

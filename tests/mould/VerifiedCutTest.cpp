@@ -4,9 +4,14 @@
 
 #include "mould/VerifiedCut.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
 
 namespace tavrel {
 namespace {
@@ -144,6 +149,34 @@ TEST(VerifiedCut, InsideOutToolIsRefusedInsteadOfGuttingTheHalf) {
     EXPECT_TRUE(record.failed);
     EXPECT_TRUE(record.unverified);
     EXPECT_NEAR(ShapeVolume(cutter.Shape()), 360000.0, 1e-6);
+}
+
+} // namespace
+} // namespace tavrel
+
+namespace tavrel {
+namespace {
+
+// The ledger reuses a face's volume wherever the face turns up again, also reversed (a
+// tool's faces line the cavity it leaves); every total must still be the kernel's.
+TEST(VolumeLedger, AgreesWithTheKernelOnShapesThatShareFaces) {
+    const TopoDS_Shape half = BRepPrimAPI_MakeBox(gp_Pnt(-60, 0, -50), 120, 30, 100).Shape();
+    const TopoDS_Shape pin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, 40, 5), gp_Dir(0, -1, 0)), 1.5, 25.2).Shape();
+    const TopoDS_Shape cone = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(-20, 10, 0), gp_Dir(1, 0.2, 0)), 2, 4, 15).Shape();
+    const TopoDS_Shape part = BRepPrimAPI_MakeBox(gp_Pnt(-30, -5, -30), 20, 10, 20).Shape();
+    const TopoDS_Shape cut1 = BRepAlgoAPI_Cut(half, pin).Shape();
+    const TopoDS_Shape cut2 = BRepAlgoAPI_Cut(cut1, cone).Shape();
+    const TopoDS_Shape cut3 = BRepAlgoAPI_Cut(cut2, part).Shape();
+    const TopoDS_Shape shot = BRepAlgoAPI_Fuse(part, cone).Shape();
+
+    VolumeLedger ledger;
+    for (const TopoDS_Shape& shape : {half, pin, cone, part, cut1, cut2, cut3, shot, cut3}) {
+        const double kernel = ShapeVolume(shape);
+        ASSERT_GT(kernel, 0.0);
+        EXPECT_NEAR(ledger.Volume(shape), kernel, 1e-9 * kernel);
+    }
+    EXPECT_NEAR(ledger.Volume(half) - ledger.Volume(cut3), ShapeVolume(half) - ShapeVolume(cut3), 1e-6);
+    EXPECT_EQ(ledger.Volume(TopoDS_Shape()), 0.0);
 }
 
 } // namespace
