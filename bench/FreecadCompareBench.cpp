@@ -379,16 +379,18 @@ void Compare(Design& design, const std::string& name, int runs, bool freecad) {
 
 } // namespace
 
-// With an argument ("demo" or "heavy") only that design is measured.
+// With an argument ("demo" or "heavy") only that design is measured; a second argument
+// sets the number of runs per side (the heavy design takes minutes a run).
 int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
     const bool freecad = FreecadOnPath();
     if (!freecad) std::printf("freecadcmd is not on the PATH: timing ours only, no FreeCAD ratios\n");
 
     tavrel::ProjectData data;
     Design demo;
     if (!LoadDemo(demo, data)) return 1;
-    if (only.empty() || only == "demo") Compare(demo, "demo", 3, freecad);
+    if (only.empty() || only == "demo") Compare(demo, "demo", runs > 0 ? runs : 3, freecad);
     if (!only.empty() && only != "heavy") return 0;
 
     // Simplification off for the heavy design's STL part, through a settings file of our own
@@ -402,6 +404,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "could not build the heavy design\n");
         return 1;
     }
-    Compare(heavy, "heavy", 2, freecad);
+    Compare(heavy, "heavy", runs > 0 ? runs : 2, freecad);
     return 0;
 }
