@@ -69,7 +69,10 @@ void MainFrame::BindToolCommands() {
     onButton(FrameId::PlaceGate, toggleMode(M::PlaceGate, FrameId::PlaceGate));
     onButton(FrameId::EditGate, modeOnly(M::EditGate));
     onButton(FrameId::RemoveGate, modeOnly(M::RemoveGate));
-    onButton(FrameId::ClearGates, [this] { viewport->GetScene().ClearGates(); });
+    onButton(FrameId::ClearGates, [this] {
+        viewport->GetScene().ClearGates();
+        viewport->Interaction().ForgetEditPick();
+    });
 
     onButton(FrameId::PlaceVent, toggleMode(M::PlaceVent, FrameId::PlaceVent));
     onButton(FrameId::EditVent, modeOnly(M::EditVent));
@@ -79,7 +82,10 @@ void MainFrame::BindToolCommands() {
     onButton(FrameId::PlaceEjector, toggleMode(M::PlaceEjector, FrameId::PlaceEjector));
     onButton(FrameId::EditEjector, modeOnly(M::EditEjector));
     onButton(FrameId::RemoveEjector, modeOnly(M::RemoveEjector));
-    onButton(FrameId::ClearEjectors, [this] { viewport->GetScene().ClearEjectors(); });
+    onButton(FrameId::ClearEjectors, [this] {
+        viewport->GetScene().ClearEjectors();
+        viewport->Interaction().ForgetEditPick();
+    });
 }
 
 void MainFrame::SetToolMode(InteractionMode mode) {

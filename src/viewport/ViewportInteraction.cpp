@@ -284,6 +284,11 @@ void ViewportInteraction::ClickInjectionPoint(const Ray& ray) {
     if (resetToolButtons) resetToolButtons();
 }
 
+void ViewportInteraction::ForgetEditPick() {
+    editIndex = -1;
+    dragPending = false;
+}
+
 void ViewportInteraction::ApplyPendingDrag() {
     if (!dragPending) return;
     dragPending = false;

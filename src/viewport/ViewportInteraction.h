@@ -53,6 +53,8 @@ public:
     void RefreshHover();
 
     int32_t EditIndex() const { return editIndex; }
+    // Drops the feature picked for editing, e.g. after its list was cleared.
+    void ForgetEditPick();
     const HoverMarker& Hover(InteractionMode placementMode) const;
     AlignTool& Align() { return align; }
 

@@ -220,6 +220,15 @@ TEST_F(FeaturePlacement, RemoveAndEditPickTheNearestWithinThreeMillimetres) {
     EXPECT_NEAR(scene.runnerPoints[1].pos.z, 10.0f, 0.5f);
     EXPECT_EQ(notifications, 2) << "edit drags do not notify";
 
+    // A cleared list leaves nothing picked: a later drag moves nothing.
+    view.ForgetEditPick();
+    EXPECT_EQ(view.EditIndex(), -1);
+    view.ButtonDown(MouseButton::Left, int(std::lround(to.x)), int(std::lround(to.y)), {});
+    view.Motion(int(std::lround(from.x)), int(std::lround(from.y)), {});
+    view.ApplyPendingDrag();
+    view.ButtonUp(MouseButton::Left);
+    EXPECT_NEAR(scene.runnerPoints[1].pos.x, -20.0f, 0.5f);
+
     view.SetMode(M::RemoveRunner);
     EXPECT_EQ(view.EditIndex(), -1);
     ClickAt({30, 0, 20});
