@@ -1,15 +1,13 @@
 #include "document/Scene.h"
-#include "import/FaceTriangles.h"
-#include "import/RenderMesh.h"
 #include "import/TessellateShape.h"
-#include "mould/FeatureSolids.h"
+#include "mould/HalfCutJob.h"
+#include "mould/JobLog.h"
 #include "mould/ShotModel.h"
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
 
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <Standard_Failure.hxx>
-
+#include <deque>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -18,21 +16,28 @@ namespace {
 
 constexpr const char* kCaption = "Generate Mould";
 
-TriangleMesh RenderMeshOf(const TopoDS_Shape& shape) {
+struct Shot {
+    TopoDS_Shape shape;
+    double volume = 0.0;
     TriangleMesh mesh;
-    try {
-        BRepMesh_IncrementalMesh mesher(shape, 0.05, false, 0.5, true);
-        AppendFaceTriangles(shape, mesh, nullptr, false);
-    } catch (const Standard_Failure&) {
-        return TriangleMesh{};
-    }
-    if (!mesh.positions.empty() && !mesh.indices.empty()) {
-        StoreRenderMesh(mesh, BuildRenderMesh(mesh.positions, mesh.indices, kCreaseAngleDegrees));
-    }
-    return mesh;
+    std::vector<int32_t> faceNumbers;
+};
+
+std::optional<Shot> MakeShot(const Scene& scene, const MouldParameters& dims, const std::vector<TopoDS_Shape>& parts) {
+    const auto shape = BuildShotModel(scene, dims, parts);
+    if (!shape) return std::nullopt;
+    Shot shot;
+    shot.shape = *shape;
+    shot.volume = VolumeLedger().Volume(shot.shape);
+    TessellateShape(shot.shape, shot.mesh, &shot.faceNumbers);
+    return shot;
 }
 
-std::string Of(size_t k, size_t n) { return std::to_string(k) + " of " + std::to_string(n) + "..."; }
+// Closes the log however the job ends, so the reader never waits for a job that is gone.
+struct ClosesLog {
+    JobLog& log;
+    ~ClosesLog() { log.Close(); }
+};
 
 } // namespace
 
@@ -59,159 +64,67 @@ bool Scene::GenerateMould() {
     shotVolume = 0.0;
     shotShape.Nullify();
     uploader->Prepare();
-
     cutReports.clear();
     const MouldParameters dims = Dimensions();
+
+    // Each half is cut on a thread of its own and the shot is built on another. Every job
+    // gets its own placed copies of the parts, so no two jobs touch the same topology;
+    // the progress dialog keeps the scene still meanwhile. Jobs side by side use the cores
+    // better than the kernel's own parallel mode inside each boolean, which costs more
+    // than it gains on booleans of this size. What the jobs would tell the user is passed
+    // on here, half after half, in the order a single thread would give.
+    std::vector<size_t> halfOf;
+    std::deque<HalfCutJob> jobs;
+    for (size_t i = 0; i < fixtureHalves.size(); ++i) {
+        if (fixtureHalves[i].sourcePath.empty()) continue;
+        halfOf.push_back(i);
+        jobs.push_back(PrepareHalfCutJob(*this, i, dims, stepsPerHalf));
+    }
+    std::vector<TopoDS_Shape> shotParts;
+    for (const SceneObject& part : parts)
+        shotParts.push_back(PlacePartSolid(part).shape);
+    std::future<std::optional<Shot>> shot =
+        std::async(std::launch::async, [&] { return MakeShot(*this, dims, shotParts); });
+    std::deque<JobLog> logs(jobs.size());
+    std::vector<std::future<HalfCutResult>> halves;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        halves.push_back(std::async(std::launch::async, [this, &job = jobs[j], &log = logs[j]] {
+            const ClosesLog closes{log};
+            return CutHalf(*this, job, log);
+        }));
+    }
+
     int count = 0;
     int failures = 0;
     std::vector<std::string> invalidHalves;
-    // Parts are placed once per run and shared by both halves and the shot: placing copies
-    // every face, and shared faces let the volume checks and the meshing reuse their work.
-    std::vector<std::optional<PartSolid>> placedParts(N);
-    auto placedPart = [&](size_t index) -> const PartSolid& {
-        if (!placedParts[index]) placedParts[index] = PlacePartSolid(parts[index]);
-        return *placedParts[index];
-    };
-    VolumeLedger volumes;
-    auto fail = [&](HalfCutReport& report, const std::string& tool, const std::string& failure) {
-        ++failures;
-        report.cuts.push_back(ToolCut{tool, 0.0, true, false});
-        prompts->ShowMessage(failure, kCaption, MessageStyle::Warning);
-    };
-    auto cut = [&](VerifiedCutter& cutter, HalfCutReport& report, const TopoDS_Shape& shape, const std::string& tool,
-                   const std::string& failure) {
-        ToolCut record{tool};
-        const CutOutcome outcome = cutter.Cut(shape, record);
-        if (outcome == CutOutcome::Skipped) return outcome;
-        report.cuts.push_back(record);
-        if (outcome == CutOutcome::Failed) {
-            ++failures;
-            prompts->ShowMessage(failure, kCaption, MessageStyle::Warning);
-        }
-        return outcome;
-    };
-
-    for (size_t i = 0; i < fixtureHalves.size(); ++i) {
-        SceneObject& half = fixtureHalves[i];
-        if (half.sourcePath.empty()) continue;
-        const std::string label = "Fixture " + std::to_string(i + 1);
-        auto report = [&](const std::string& text) { progress->Update(count, label + text); };
-
-        report(": loading source geometry...");
-        const std::optional<TopoDS_Shape> source = half.hasSolid ? half.shape : ReadStepShape(half.sourcePath);
-        if (!source) {
-            prompts->ShowMessage("Failed to re-read fixture: " + half.sourcePath, kCaption, MessageStyle::Error);
-            count += stepsPerHalf;
-            continue;
-        }
-        if (source->IsNull()) {
-            count += 1;
-            continue;
-        }
-        progress->Update(count + 1, label + ": applying transform...");
-        count += 2;
-        HalfCutReport& cuts = cutReports.emplace_back();
-        cuts.label = label;
-        const std::optional<TopoDS_Shape> placed = PlaceInWorld(*source, half);
-        if (!placed) {
-            // A half that cannot be placed cannot be cut at all.
-            ++failures;
-            cuts.valid = false;
-            count += stepsPerHalf - 3;
-            continue;
-        }
-        VerifiedCutter work(*placed, verifyCuts, &volumes);
-
-        for (size_t n = 1; n <= N; ++n) {
-            report(": subtracting object " + Of(n, N));
-            const PartSolid& part = placedPart(n - 1);
-            const std::string failure = "Boolean subtract failed for object " + std::to_string(n);
-            if (part.unplaceable) {
-                fail(cuts, "object " + std::to_string(n), failure);
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        while (const auto entry = logs[j].Next()) {
+            if (entry->isMessage) {
+                prompts->ShowMessage(entry->text, kCaption, entry->style);
             } else {
-                cut(work, cuts, part.shape, "object " + std::to_string(n), failure);
-            }
-            ++count;
-        }
-        for (size_t k = 1; k <= V; ++k) {
-            report(": cutting vent " + Of(k, V));
-            cut(work, cuts, MakeVentSolid(vents[k - 1]), "vent " + std::to_string(k),
-                "Vent cut failed for vent " + std::to_string(k));
-            ++count;
-        }
-        if (!sprue.hasPartingPoint) {
-            count += static_cast<int>(R);
-        } else {
-            const float rR = dims.runnerDiameter / 2.0f;
-            const float plug = dims.runnerColdPlugDist;
-            for (size_t k = 1; k <= R; ++k) {
-                report(": cutting runner " + Of(k, R));
-                const RunnerSolids solids = MakeRunnerSolids(sprue, runnerPoints[k - 1], rR, plug);
-                const std::string number = std::to_string(k);
-                if (cut(work, cuts, solids.runner, "runner " + number, "Runner cut failed for runner " + number) ==
-                    CutOutcome::Done) {
-                    cut(work, cuts, solids.coldPlug, "cold plug " + number, "Cold plug cut failed for runner " + number);
-                }
-                ++count;
+                progress->Update(count + entry->step, entry->text);
             }
         }
-        {
-            const float rG = dims.gateDiameter / 2.0f;
-            const float rS = dims.subRunnerDiameter / 2.0f;
-            for (size_t k = 1; k <= G; ++k) {
-                report(": cutting gate " + Of(k, G));
-                ++count;
-                const GatePlacement& gate = gates[k - 1];
-                if (!gate.hasFeedPoint) continue;
-                const GateSolids solids = MakeGateSolids(gate, rG, dims.gateDraftAngle, dims.gateOverrun, rS);
-                const std::string number = std::to_string(k);
-                if (solids.split) {
-                    cut(work, cuts, solids.gate, "gate " + number, "Gate frustum cut failed for gate " + number);
-                    cut(work, cuts, solids.subRunner, "sub-runner " + number,
-                        "Sub-runner cut failed for gate " + number);
-                } else {
-                    cut(work, cuts, solids.gate, "gate " + number, "Gate cut failed for gate " + number);
-                }
-            }
-        }
-        const float rE = dims.ejectorDiameter / 2.0f;
-        if (E == 0 || rE <= 1e-6f || dims.ejectorLength <= 1e-6f) {
-            count += static_cast<int>(E);
-        } else {
-            for (size_t k = 1; k <= E; ++k) {
-                report(": cutting ejector " + Of(k, E));
-                ++count;
-                cut(work, cuts, MakeEjectorSolid(ejectors[k - 1], rE, dims.ejectorLength),
-                    "ejector " + std::to_string(k), "Ejector cut failed for ejector " + std::to_string(k));
-            }
-        }
-        report(": cutting sprue...");
-        if (sprue.hasSprue) {
-            const SprueSolids solids = MakeSprueSolids(sprue);
-            cut(work, cuts, solids.body, "sprue", "Sprue boolean cut failed.");
-            cut(work, cuts, solids.coldSlug, "cold slug", "Cold slug boolean cut failed.");
-        }
-
-        progress->Update(count + 1, label + ": tessellating result...");
-        count += 2;
-        half.cutShape = work.Shape();
+        HalfCutResult result = halves[j].get();
+        count += result.steps;
+        failures += result.failures;
+        if (result.attempted) cutReports.push_back(result.report);
+        if (result.shape.IsNull()) continue;
+        SceneObject& half = fixtureHalves[halfOf[j]];
+        half.cutShape = result.shape;
         half.hasCutShape = true;
-        cuts.valid = IsValidShape(half.cutShape);
-        if (!cuts.valid) invalidHalves.push_back(label);
-        TriangleMesh mesh = RenderMeshOf(half.cutShape);
-        if (!mesh.vertices.empty() && !mesh.indices.empty()) {
-            resultMeshes.push_back(std::move(mesh));
+        if (!result.report.valid) invalidHalves.push_back(result.report.label);
+        if (!result.mesh.vertices.empty() && !result.mesh.indices.empty()) {
+            resultMeshes.push_back(std::move(result.mesh));
             resultShapes.push_back(half.cutShape);
         }
     }
 
-    std::vector<TopoDS_Shape> shotParts;
-    for (size_t n = 0; n < N; ++n)
-        shotParts.push_back(placedPart(n).shape);
-    if (const auto shot = BuildShotModel(*this, dims, shotParts)) {
-        shotVolume = volumes.Volume(*shot);
-        shotShape = *shot;
-        TessellateShape(shotShape, shotMesh, &shotFaceNumbers);
+    if (std::optional<Shot> made = shot.get()) {
+        shotShape = made->shape;
+        shotVolume = made->volume;
+        shotMesh = std::move(made->mesh);
+        shotFaceNumbers = std::move(made->faceNumbers);
         hasShot = !shotMesh.vertices.empty() && !shotMesh.indices.empty();
     }
 
@@ -227,7 +140,8 @@ bool Scene::GenerateMould() {
         } else {
             summary = "Mould generated.";
         }
-        for (const std::string& half : invalidHalves) summary += "\n" + half + " is not a valid solid.";
+        for (const std::string& half : invalidHalves)
+            summary += "\n" + half + " is not a valid solid.";
         prompts->ShowMessage(summary, kCaption, MessageStyle::Warning);
     }
     return true;

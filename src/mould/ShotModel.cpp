@@ -39,7 +39,6 @@ private:
             BRepAlgoAPI_Fuse fuse;
             fuse.SetArguments(arguments);
             fuse.SetTools(tools);
-            fuse.SetRunParallel(true);
             fuse.SetNonDestructive(true);
             fuse.Build();
             if (!fuse.IsDone() || fuse.HasErrors() || fuse.Shape().IsNull()) return std::nullopt;
@@ -57,7 +56,6 @@ private:
             tools.Append(piece);
             fuse.SetArguments(arguments);
             fuse.SetTools(tools);
-            fuse.SetRunParallel(true);
             fuse.SetNonDestructive(true);
             fuse.Build();
             return fuse.IsDone() && !fuse.Shape().IsNull() ? fuse.Shape() : shot;

@@ -16,8 +16,7 @@ namespace tavrel {
 std::optional<TopoDS_Shape> BuildShotModel(const Scene& scene, const MouldParameters& dimensions);
 
 // The same with the parts already placed in world space, one entry per part of the scene
-// (a null shape for a part that yields none), so a caller that placed them for the cuts
-// does not place them again.
+// (a null shape for a part that yields none).
 std::optional<TopoDS_Shape> BuildShotModel(const Scene& scene, const MouldParameters& dimensions,
                                            const std::vector<TopoDS_Shape>& placedParts);
 

@@ -38,8 +38,7 @@ std::optional<TopoDS_Shape> Subtract(const TopoDS_Shape& work, const TopoDS_Shap
         tools.Append(tool);
         cut.SetArguments(arguments);
         cut.SetTools(tools);
-        cut.SetRunParallel(true);
-        // The same placed part cuts both halves and goes into the shot: it must come out as it went in.
+        // A cut found wrong leaves the half as it was, so the kernel must not change its arguments.
         cut.SetNonDestructive(true);
         cut.SetCheckInverted(checkInverted);
         if (fuzzy > 0.0) cut.SetFuzzyValue(fuzzy);
@@ -59,7 +58,6 @@ std::optional<double> OverlapVolume(const TopoDS_Shape& work, const TopoDS_Shape
         tools.Append(tool);
         common.SetArguments(arguments);
         common.SetTools(tools);
-        common.SetRunParallel(true);
         common.SetNonDestructive(true);
         common.Build();
         if (!common.IsDone()) return std::nullopt;
@@ -157,10 +155,9 @@ bool IsValidShape(const TopoDS_Shape& shape) {
     }
 }
 
-VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify, VolumeLedger* shared)
-    : work(half), verify(verify), ledger(shared ? shared : &ownLedger) {
+VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify) : work(half), verify(verify) {
     if (!verify) return;
-    volume = ledger->Volume(half);
+    volume = ledger.Volume(half);
     const Bnd_Box box = BoxOf(half);
     fuzzy = box.IsVoid() ? 1e-6 : 1e-5 * std::sqrt(box.SquareExtent());
 }
@@ -169,7 +166,7 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     if (tool.IsNull()) return CutOutcome::Skipped;
     // The kernel's own check for solids turned inside out classifies a point against every
     // face of the half, on each cut; the signed volumes known here answer the same question.
-    const bool outward = verify && ledger->Outward(work) && ledger->Outward(tool);
+    const bool outward = verify && ledger.Outward(work) && ledger.Outward(tool);
     const auto result = Subtract(work, tool, 0.0, !outward);
     if (!result) {
         record.failed = true;
@@ -180,9 +177,9 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         return CutOutcome::Done;
     }
 
-    double after = ledger->Volume(*result);
+    double after = ledger.Volume(*result);
     double removed = volume - after;
-    const double toolVolume = ledger->Volume(tool);
+    const double toolVolume = ledger.Volume(tool);
     // Only a cut that looks wrong pays for the overlap check: one that took (almost)
     // nothing although the tool reaches into the half, or more than the tool holds.
     const bool tookNothing = removed < 0.01 * toolVolume && !BoxOf(work).IsOut(BoxOf(tool));
@@ -194,7 +191,7 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         return CutOutcome::Done;
     }
 
-    std::optional<double> expected = OverlapVolume(work, tool, *ledger);
+    std::optional<double> expected = OverlapVolume(work, tool, ledger);
     // No overlap can hold more than the tool itself: a tool turned inside out makes the
     // kernel take everything but the overlap, in the cut and in the common alike.
     if (expected && *expected > toolVolume * 1.001 + 1e-3) expected.reset();
@@ -206,7 +203,7 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     }
     if (expected) {
         if (const auto retried = Subtract(work, tool, fuzzy, !outward)) {
-            after = ledger->Volume(*retried);
+            after = ledger.Volume(*retried);
             removed = volume - after;
             if (Agrees(removed, *expected)) {
                 work = *retried;

@@ -14,9 +14,9 @@ namespace tavrel {
 
 // One subtraction from a mould half, as measured.
 struct ToolCut {
-    std::string tool;      // e.g. "object 1", "runner 2", "cold slug"
-    double removed = 0.0;  // mm³ taken from the half
-    bool failed = false;   // the half was left as it was before this tool
+    std::string tool;        // e.g. "object 1", "runner 2", "cold slug"
+    double removed = 0.0;    // mm³ taken from the half
+    bool failed = false;     // the half was left as it was before this tool
     bool unverified = false; // the kernel reported success but the removed volume was wrong
 };
 
@@ -55,9 +55,8 @@ private:
 class VerifiedCutter {
 public:
     // Without `verify` every cut the kernel calls done is taken as it is (for measuring
-    // what the checks cost). The ledger may be shared by the cutters of one generation run;
-    // without one the cutter keeps its own.
-    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true, VolumeLedger* ledger = nullptr);
+    // what the checks cost).
+    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true);
     VerifiedCutter(const VerifiedCutter&) = delete;
     VerifiedCutter& operator=(const VerifiedCutter&) = delete;
 
@@ -72,8 +71,7 @@ public:
 private:
     TopoDS_Shape work;
     bool verify;
-    VolumeLedger ownLedger;
-    VolumeLedger* ledger;
+    VolumeLedger ledger;
     double volume = 0.0;
     double fuzzy = 0.0;
 };

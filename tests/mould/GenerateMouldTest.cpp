@@ -116,6 +116,16 @@ TEST_F(GenerateMould, UnplaceablePartIsReportedAndTheRunSaysSo) {
                   "include those features.",
               }));
     EXPECT_NEAR(Volume(scene.resultShapes[0]), 360000.0, 1e-3) << "the half is left whole";
+
+    // The halves are cut side by side; each message still follows its own half's step.
+    std::vector<std::string> before;
+    for (size_t i = 1; i < prompts.events.size(); ++i) {
+        if (prompts.events[i] == "message Warning|Generate Mould|Boolean subtract failed for object 1") {
+            before.push_back(prompts.events[i - 1]);
+        }
+    }
+    EXPECT_EQ(before, (std::vector<std::string>{"progress 2 Fixture 1: subtracting object 1 of 1...",
+                                                "progress 7 Fixture 2: subtracting object 1 of 1..."}));
 }
 
 TEST_F(GenerateMould, HalfWhoseFileIsGoneIsSkipped) {
