@@ -65,21 +65,7 @@ glm::vec2 PreviewScenario::CanvasPixelOf(const glm::vec3& world) {
     return pixel.value_or(glm::vec2(0.0f));
 }
 
-FramePixels PreviewScenario::RenderCanvas() {
-    FramePixels pixels;
-    if (!canvas->MakeCurrent()) {
-        ADD_FAILURE() << "no GL context";
-        return pixels;
-    }
-    canvas->RenderFrame();
-    glFinish();
-    canvas->GetClientSize(&pixels.width, &pixels.height);
-    pixels.rgba.resize(static_cast<size_t>(pixels.width) * pixels.height * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
-    return pixels;
-}
+FramePixels PreviewScenario::RenderCanvas() { return RenderCanvasFrame(*canvas); }
 
 glm::ivec3 PreviewScenario::LitColour(const glm::vec3& base, const glm::vec3& normal, const glm::vec3& point) {
     return ExpectedLitColour(base, kSolidMaterial, normal, point, canvas->GetCamera().Position());

@@ -71,21 +71,23 @@ glm::vec2 CanvasScenario::PixelOf(const glm::vec3& world) {
     return pixel.value_or(glm::vec2(-1.0f));
 }
 
-FramePixels CanvasScenario::Render() {
+FramePixels RenderCanvasFrame(GLCanvas& canvas) {
     FramePixels pixels;
-    if (!canvas->MakeCurrent()) {
+    if (!canvas.MakeCurrent()) {
         ADD_FAILURE() << "no GL context";
         return pixels;
     }
-    canvas->RenderFrame();
+    canvas.RenderFrame();
     glFinish();
-    canvas->GetClientSize(&pixels.width, &pixels.height);
+    canvas.GetClientSize(&pixels.width, &pixels.height);
     pixels.rgba.resize(static_cast<size_t>(pixels.width) * pixels.height * 4);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, pixels.width, pixels.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.rgba.data());
     return pixels;
 }
+
+FramePixels CanvasScenario::Render() { return RenderCanvasFrame(*canvas); }
 
 void CanvasScenario::SendMouse(wxEventType type, int x, int y, bool leftHeld, bool middleHeld) {
     wxMouseEvent event(type);

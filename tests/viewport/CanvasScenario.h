@@ -28,6 +28,9 @@ struct FramePixels {
     bool SavePng(const std::string& fileName) const;
 };
 
+// Paints one frame of the canvas and reads it back.
+FramePixels RenderCanvasFrame(GLCanvas& canvas);
+
 // A shown frame whose client area is exactly one editing GLCanvas of 640 x 480 pixels, with
 // RecordingPrompts. The scene starts empty; parts and halves are boxes imported from STEP.
 class CanvasScenario : public ::testing::Test {
