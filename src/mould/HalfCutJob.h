@@ -30,7 +30,7 @@ struct HalfCutJob {
 struct HalfCutResult {
     int steps = 0;          // progress steps the half took
     int failures = 0;       // failed operations
-    bool attempted = false; // the half was placed and its cuts ran
+    bool attempted = false; // the source was there: the half has a cut report
     HalfCutReport report;
     TopoDS_Shape shape; // the cut half
     TriangleMesh mesh;  // its display mesh; empty when it could not be meshed
