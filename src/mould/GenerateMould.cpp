@@ -68,7 +68,7 @@ bool Scene::GenerateMould() {
     const MouldParameters dims = Dimensions();
 
     // Each half is cut on a thread of its own and the shot is built on another. Every job
-    // gets its own placed copies of the parts, so no two jobs touch the same topology;
+    // places its own copies of the imported models, so no two jobs touch the same topology;
     // the progress dialog keeps the scene still meanwhile. Jobs side by side use the cores
     // better than the kernel's own parallel mode inside each boolean, which costs more
     // than it gains on booleans of this size. What the jobs would tell the user is passed

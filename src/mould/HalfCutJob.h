@@ -40,8 +40,9 @@ struct HalfCutResult {
 // copy of every part for it.
 HalfCutJob PrepareHalfCutJob(const Scene& scene, size_t halfIndex, const MouldParameters& dimensions, int stepsPerHalf);
 
-// Cuts the parts and every feature from the half in the fixed order, telling `log` each
-// step and each failure as Generate Mould shows them. Reads the scene's features only.
+// Cuts the imported models and every feature from the half, always in the same order,
+// telling `log` each step and each failure as Generate Mould shows them. Reads the scene's
+// features only.
 HalfCutResult CutHalf(const Scene& scene, const HalfCutJob& job, JobLog& log);
 
 } // namespace tavrel
