@@ -19,6 +19,17 @@ struct GpuMesh {
     bool valid = false;
 };
 
+// What the import found out about a model's solid and what it repaired. Objects imported
+// without these checks (`checked` false) are taken as they are.
+struct SolidFindings {
+    bool checked = false;
+    bool closed = true;            // no free edges
+    bool valid = true;             // the kernel's checker accepts it
+    bool selfIntersecting = false;
+    std::string repairs;           // what the import repaired, in words; empty when nothing
+    std::vector<std::string> warnings;
+};
+
 // One imported part (or pattern copy) or one fixture half.
 struct SceneObject {
     uint32_t vertexArray = 0;
@@ -31,6 +42,7 @@ struct SceneObject {
     bool hasCutShape = false;
     TopoDS_Shape shape; // model coordinates
     bool hasSolid = false;
+    SolidFindings findings;
     std::vector<float> positions;   // welded, model coordinates
     std::vector<uint32_t> indices;  // into positions
     std::vector<int32_t> triangleNeighbours;
