@@ -1,7 +1,6 @@
 #include "app/MainFrame.h"
 
 #include "analysis/PreviewPanel.h"
-#include "app/AppPaths.h"
 #include "app/MainFrameIds.h"
 #include "app/ModelFileDropTarget.h"
 #include "app/PerspectiveButton.h"

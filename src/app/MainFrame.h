@@ -83,6 +83,8 @@ public:
     void SetSprueDraftForInjectionPoint(const InjectionPoint& point);
     void LoadFixtureIntoScene(const FixtureDefinition& definition);
     void EnsureFixtureChosen();
+    // Opens a project file as Open Project does once a file is chosen; false when it cannot be read.
+    bool OpenProjectFile(const std::string& path);
     void ShowPreparePage();
     void ShowPreviewPage();
 

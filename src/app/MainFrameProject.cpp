@@ -59,17 +59,21 @@ void MainFrame::OnNewProject() {
 
 void MainFrame::OnOpenProject() {
     const auto path = dialogs->ChooseFile({FileChoice::Mode::Open, "Open Project", kProjectWildcard, "", ""});
-    if (!path) return;
+    if (path) OpenProjectFile(*path);
+}
+
+bool MainFrame::OpenProjectFile(const std::string& path) {
     ProjectData data;
     std::string error;
-    if (!ReadProjectFile(*path, data, error)) {
+    if (!ReadProjectFile(path, data, error)) {
         prompts->ShowMessage(error, "Load Failed", MessageStyle::Error);
-        return;
+        return false;
     }
     ApplyProjectData(viewport->GetScene(), data, *this, *prompts);
-    projectPath = *path;
+    projectPath = path;
     SetProjectTitle(projectPath);
     mouldState = MouldState::NotGenerated;
+    return true;
 }
 
 void MainFrame::OnSaveProject() {

@@ -7,13 +7,21 @@
 namespace tavrel {
 
 bool MyApp::OnInit() {
+    // A project named on the command line ("Open with" of a file manager) brings its own fixture.
+    const std::string project = argc > 1 ? argv[1].utf8_string() : std::string();
     FixtureDefinition fixture;
     std::string error;
     const std::string last = GetLastFixture();
     const bool loaded = !last.empty() && ReadFixtureFile(last, fixture, error);
     auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{});
     frame->Show();
-    if (!loaded) frame->CallAfter(&MainFrame::EnsureFixtureChosen);
+    if (!project.empty()) {
+        frame->CallAfter([frame, project, loaded] {
+            if (!frame->OpenProjectFile(project) && !loaded) frame->EnsureFixtureChosen();
+        });
+    } else if (!loaded) {
+        frame->CallAfter(&MainFrame::EnsureFixtureChosen);
+    }
     return true;
 }
 

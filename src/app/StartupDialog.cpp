@@ -1,10 +1,10 @@
 #include "app/StartupDialog.h"
 
-#include "app/AppPaths.h"
 #include "app/RoundedButton.h"
 #include "app/Theme.h"
 #include "app/WindowCorners.h"
 #include "app/WxPrompts.h"
+#include "document/AppLocations.h"
 #include "document/FixtureFile.h"
 
 #include <wx/listctrl.h>
@@ -48,7 +48,13 @@ wxPoint ScreenPosition(const wxMouseEvent& event) {
 
 } // namespace
 
-fs::path DefaultFixturesFolder() { return ExecutableFolder() / "fixtures"; }
+fs::path DefaultFixturesFolder() { return CurrentAppLocations().fixtureFolders.front(); }
+
+std::vector<fs::path> DefaultOtherFixtureFolders() {
+    std::vector<fs::path> folders = CurrentAppLocations().fixtureFolders;
+    folders.erase(folders.begin());
+    return folders;
+}
 
 StartupDialog::StartupDialog(wxWindow* parent, StartupDialogOptions dialogOptions)
     : wxDialog(parent, wxID_ANY, wxString(), wxDefaultPosition, wxSize(560, 520), wxBORDER_NONE),
@@ -172,17 +178,28 @@ void StartupDialog::ScanFixtures() {
     UpdateSelectionLabels();
 
     std::error_code ec;
-    if (!fs::is_directory(options.fixturesFolder, ec)) {
+    bool anyFolder = false;
+    for (const fs::path& folder : options.otherFixtureFolders)
+        anyFolder = fs::is_directory(folder, ec) || anyFolder;
+    if (!fs::is_directory(options.fixturesFolder, ec) && !anyFolder) {
         halfALine->SetLabel("Mould Half A: (fixtures folder not found)");
         return;
     }
+    ScanFolder(options.fixturesFolder);
+    for (const fs::path& folder : options.otherFixtureFolders)
+        ScanFolder(folder);
+    if (fixturePaths.empty()) halfALine->SetLabel("Mould Half A: (no fixtures found)");
+}
+
+void StartupDialog::ScanFolder(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) return;
     // An unreadable sub-folder ends the walk; the rows found until then stay listed.
-    fs::recursive_directory_iterator walk(options.fixturesFolder, fs::directory_options::skip_permission_denied, ec);
+    fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied, ec);
     for (; !ec && walk != fs::recursive_directory_iterator(); walk.increment(ec)) {
         std::error_code statusError;
         if (walk->is_regular_file(statusError) && walk->path().extension() == ".fixture") AddFixtureRow(walk->path());
     }
-    if (fixturePaths.empty()) halfALine->SetLabel("Mould Half A: (no fixtures found)");
 }
 
 void StartupDialog::AddFixtureRow(const fs::path& file) {

@@ -18,11 +18,14 @@ namespace tavrel {
 
 class RoundedButton;
 
-// The "fixtures" folder beside the executable.
+// The user's own fixtures folder: "fixtures" beside the executable when it is writable.
 std::filesystem::path DefaultFixturesFolder();
+// Further folders whose fixtures are listed too (the installed ones), read-only.
+std::vector<std::filesystem::path> DefaultOtherFixtureFolders();
 
 struct StartupDialogOptions {
     std::filesystem::path fixturesFolder = DefaultFixturesFolder();
+    std::vector<std::filesystem::path> otherFixtureFolders = DefaultOtherFixtureFolders();
     // Opens the fixture authoring windows, owned by the given dialog; "New Fixture..." does
     // nothing without it.
     std::function<void(wxWindow* dialog)> newFixture;
@@ -61,6 +64,7 @@ public:
 private:
     wxPanel* BuildHeader(wxWindow* parent);
     wxPanel* BuildSelectionPanel(wxWindow* parent);
+    void ScanFolder(const std::filesystem::path& folder);
     void AddFixtureRow(const std::filesystem::path& file);
     void UpdateSelectionLabels();
     void Finish(int result);

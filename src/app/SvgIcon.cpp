@@ -1,6 +1,6 @@
 #include "app/SvgIcon.h"
 
-#include "app/AppPaths.h"
+#include "document/AppLocations.h"
 
 #include <wx/file.h>
 #include <wx/filename.h>
@@ -20,7 +20,7 @@ wxString RecolourSvgText(const wxString& svg) {
 wxBitmapBundle LoadSvgIcon(const wxString& path, const wxSize& size, bool recolour) {
     if (path.empty()) return {};
     wxFileName file(path);
-    if (file.IsRelative()) file.MakeAbsolute(wxString::FromUTF8(ExecutableFolder().string()));
+    if (file.IsRelative()) file.MakeAbsolute(wxString::FromUTF8(CurrentAppLocations().resourceFolder.string()));
 
     // wxFile reports failures through the log, which the application shows as a message box;
     // a missing icon is silent.

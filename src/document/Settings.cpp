@@ -1,18 +1,18 @@
 #include "document/Settings.h"
 
+#include "document/AppLocations.h"
 #include "document/TextFile.h"
 #include "document/TextFormat.h"
 
+#include <atomic>
+#include <iostream>
 #include <string_view>
+#include <system_error>
 
 namespace tavrel {
 namespace fs = std::filesystem;
 
-fs::path SettingsPath() {
-    std::error_code ec;
-    const fs::path executable = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::current_path(ec) : executable.parent_path()) / "tavrel.cfg";
-}
+fs::path SettingsPath() { return CurrentAppLocations().settingsFile; }
 
 SettingsMap LoadSettings(const fs::path& file) {
     SettingsMap settings;
@@ -38,8 +38,14 @@ void SetSetting(const std::string& key, const std::string& value, const fs::path
     SettingsMap settings = LoadSettings(file);
     settings[key] = value;
     std::string text;
-    for (const auto& [k, v] : settings) text += k + "=" + v + "\n";
-    WriteTextFileAtomically(file.string(), text);
+    for (const auto& [k, v] : settings)
+        text += k + "=" + v + "\n";
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (WriteTextFileAtomically(file.string(), text)) return;
+    // Said once: a settings folder that cannot be written stays so for the whole run.
+    static std::atomic_flag reported;
+    if (!reported.test_and_set()) std::cerr << "tavrel: could not write the settings file " << file.string() << "\n";
 }
 
 int32_t GetIntSetting(const std::string& key, const fs::path& file) {

@@ -9,11 +9,13 @@ namespace tavrel {
 
 using SettingsMap = std::map<std::string, std::string>;
 
-// "tavrel.cfg" in the folder of the running executable.
+// "tavrel.cfg" beside the running executable, or in the user's configuration folder when
+// Tavrel is installed or its folder is read-only.
 std::filesystem::path SettingsPath();
 
 // Every call reads the file afresh; nothing is cached. A missing or unreadable file is
-// empty, and a failed write is silent. `file` exists so tests can use their own folder.
+// empty; a failed write is said once on standard error. `file` exists so tests can use
+// their own folder.
 SettingsMap LoadSettings(const std::filesystem::path& file = SettingsPath());
 void SetSetting(const std::string& key, const std::string& value, const std::filesystem::path& file = SettingsPath());
 

@@ -1,7 +1,7 @@
 #include "app/MainFrameTestSupport.h"
 
 #include "analysis/PreviewPanel.h"
-#include "app/AppPaths.h"
+#include "document/AppLocations.h"
 #include "app/MainFrameIds.h"
 #include "app/PerspectiveButton.h"
 #include "app/RoundedButton.h"

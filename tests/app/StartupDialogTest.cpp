@@ -1,6 +1,6 @@
 #include "app/StartupDialog.h"
 #include "TestFiles.h"
-#include "app/AppPaths.h"
+#include "document/AppLocations.h"
 #include "app/RoundedButton.h"
 #include "app/Theme.h"
 #include "document/FixtureFile.h"
@@ -43,7 +43,7 @@ protected:
         frame->Destroy();
         test::PumpEvents();
     }
-    StartupDialogOptions Options() const { return {fixtures.Path() / "fixtures", {}}; }
+    StartupDialogOptions Options() const { return {fixtures.Path() / "fixtures", {}, {}}; }
     fs::path FixtureFile(const std::string& name) const { return fixtures.Path() / "fixtures" / name; }
     long RowOf(const StartupDialog& dialog, const fs::path& file) const {
         const auto& paths = dialog.FixturePaths();

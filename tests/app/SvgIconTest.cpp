@@ -1,6 +1,6 @@
 #include "app/SvgIcon.h"
 #include "TestFiles.h"
-#include "app/AppPaths.h"
+#include "document/AppLocations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "app/MainFrameTestSupport.h"
 
-#include "app/AppPaths.h"
+#include "document/AppLocations.h"
 #include "app/MainFrameIds.h"
 #include "app/StartupDialog.h"
 #include "document/Settings.h"

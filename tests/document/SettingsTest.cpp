@@ -50,10 +50,11 @@ TEST_F(SettingsTest, IntegerValues) {
     }
 }
 
-TEST_F(SettingsTest, FailedWriteIsSilentAndLosesNothing) {
-    const auto missing = folder.Path() / "no-folder" / "tavrel.cfg";
+// The user's configuration folder of an installed copy may not exist yet.
+TEST_F(SettingsTest, FirstWriteCreatesAMissingFolder) {
+    const auto missing = folder.Path() / "no-folder" / "tavrel" / "tavrel.cfg";
     SetSetting("lastFixture", "x", missing);
-    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(GetLastFixture(missing), "x");
 }
 
 } // namespace

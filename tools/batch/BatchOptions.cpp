@@ -18,6 +18,7 @@ const char* const kBatchUsage =
     "  --lift MM           separation test lift distance (default 1, 0.05..25)\n"
     "  --json              print one JSON object instead of the text reports\n"
     "  --help              show this help\n"
+    "  --version           print the version and exit\n"
     "\n"
     "Progress goes to standard error.\n"
     "Exit status: 0 the mould was written and the checks passed, 2 unusable input,\n"
@@ -47,6 +48,10 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     for (const std::string& a : arguments) {
         if (a == "--help" || a == "-h") {
             options.help = true;
+            return options;
+        }
+        if (a == "--version") {
+            options.version = true;
             return options;
         }
     }

@@ -14,6 +14,7 @@ struct BatchOptions {
     double lift = 1.0;      // mm
     bool json = false;
     bool help = false;
+    bool version = false;
 };
 
 // Parses "generate PROJECT.tvp --out BASE [options]"; on failure `error` says why.

@@ -1,5 +1,6 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "document/Version.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -19,7 +20,12 @@ int main(int argc, char** argv) {
         std::cout << tavrel::kBatchUsage;
         return 0;
     }
+    if (options->version) {
+        std::cout << "tavrel-batch " << tavrel::TavrelVersion() << "\n";
+        return 0;
+    }
     // The STEP writer prints statistics on standard output, which belongs to the report.
-    for (auto& printer : Message::DefaultMessenger()->Printers()) printer->SetTraceLevel(Message_Fail);
+    for (auto& printer : Message::DefaultMessenger()->Printers())
+        printer->SetTraceLevel(Message_Fail);
     return tavrel::RunBatch(*options, std::cout, std::cerr);
 }
