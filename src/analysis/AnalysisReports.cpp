@@ -92,6 +92,12 @@ std::string ShotVolumeImperialText(bool hasShot, double shotVolume) {
     return hasShot ? Fixed(shotVolume / kCubicMillimetresPerCubicInch, 4) + " in³" : "";
 }
 
+std::string MouldedPartVolumeText(bool hasShot, double partVolume, const Shrinkage& shrinkage) {
+    if (!hasShot) return "";
+    return "Moulded part after " + ShrinkagePercentText(shrinkage) + " shrinkage: " + Fixed(partVolume / 1000.0, 3) +
+           " cm³";
+}
+
 std::string PreviewHalfName(size_t index) {
     if (index <= 25) return std::string("Half ") + static_cast<char>('A' + index);
     return "Half " + std::to_string(index + 1);

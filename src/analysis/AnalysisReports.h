@@ -2,6 +2,7 @@
 
 #include "analysis/DraftAnalysis.h"
 #include "analysis/SeparationTest.h"
+#include "document/Shrinkage.h"
 #include "document/UserPrompts.h"
 
 #include <cstdint>
@@ -41,6 +42,9 @@ std::string SeparationReportText(const SeparationResult& result, float lift);
 // The shot volume labels: cubic centimetres, or "No shot model"; cubic inches, or empty.
 std::string ShotVolumeMetricText(bool hasShot, double shotVolume);
 std::string ShotVolumeImperialText(bool hasShot, double shotVolume);
+// The parts' volume once shrunk out of their cavities: "Moulded part after 0.50 % shrinkage:
+// 3.981 cm³"; empty without a shot.
+std::string MouldedPartVolumeText(bool hasShot, double partVolume, const Shrinkage& shrinkage);
 
 // The Preview page's name of the half with this index: "Half A" to "Half Z", then "Half 27" on.
 std::string PreviewHalfName(size_t index);

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "document/SceneTypes.h"
+#include "document/Shrinkage.h"
 
 #include <array>
 #include <optional>
 
 namespace tavrel {
 
-// The sixteen feed-system dimensions, millimetres and degrees, in their fixed order.
+// The sixteen feed-system dimensions, millimetres and degrees, in their fixed order, and
+// the shrinkage allowance of the cavities.
 struct MouldParameters {
     float ventWidth = 2.0f;
     float ventLength = 5.0f;
@@ -25,6 +27,7 @@ struct MouldParameters {
     float subRunnerDiameter = 5.0f;
     float ejectorDiameter = 3.0f;
     float ejectorLength = 25.0f;
+    Shrinkage shrinkage; // of the cavities, beside the sixteen dimensions
     bool operator==(const MouldParameters&) const = default;
 };
 

@@ -70,6 +70,14 @@ std::string ProjectText(const ProjectData& d, const std::filesystem::path& base)
 
     w.Section("parameters");
     for (const auto& [prefix, id] : kParameterLines) w.Number(prefix, ParameterValue(d.parameters, id));
+    // Written only when set, so a project without an allowance reads the same everywhere.
+    const Shrinkage& shrinkage = d.parameters.shrinkage;
+    if (shrinkage.uniform != 0.0f || shrinkage.perAxis) w.Number("shrinkage        = ", shrinkage.uniform);
+    if (shrinkage.perAxis) {
+        w.Number("shrinkageX       = ", shrinkage.x);
+        w.Number("shrinkageY       = ", shrinkage.y);
+        w.Number("shrinkageZ       = ", shrinkage.z);
+    }
 
     for (size_t i = 0; i < d.objects.size(); ++i) {
         const ProjectObjectEntry& o = d.objects[i];
@@ -180,6 +188,7 @@ public:
                 float& field = ParameterRef(d.parameters, id);
                 field = FloatOr(value, field);
             }
+            ShrinkageEntry(key, value);
             break;
         case Section::Sprue: SprueEntry(key, value); break;
         case Section::Object: ObjectEntry(key, value); break;
@@ -190,6 +199,20 @@ public:
         case Section::None:
         case Section::Ignored: break;
         }
+    }
+
+    // Any per-axis value makes the allowance per axis.
+    void ShrinkageEntry(std::string_view key, std::string_view value) {
+        Shrinkage& shrinkage = d.parameters.shrinkage;
+        const float percent = ClampShrinkagePercent(ParseLeadingDouble(value));
+        if (key == "shrinkage") shrinkage.uniform = percent;
+        float* axis = key == "shrinkageX"   ? &shrinkage.x
+                      : key == "shrinkageY" ? &shrinkage.y
+                      : key == "shrinkageZ" ? &shrinkage.z
+                                            : nullptr;
+        if (!axis) return;
+        *axis = percent;
+        shrinkage.perAxis = true;
     }
 
     void Flush() {

@@ -209,6 +209,8 @@ public:
     std::vector<int32_t> shotFaceNumbers;
     TopoDS_Shape shotShape;
     double shotVolume = 0.0;
+    double mouldedPartVolume = 0.0; // the parts as they come out, after shrinking in their cavities
+    Shrinkage usedShrinkage;        // the allowance the cavities were cut with
     bool hasShot = false;
     std::vector<HalfCutReport> cutReports; // what each cut removed, per half
     bool verifyCuts = true;                // check each cut by the volume it removed

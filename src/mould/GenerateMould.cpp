@@ -19,16 +19,22 @@ constexpr const char* kCaption = "Generate Mould";
 struct Shot {
     TopoDS_Shape shape;
     double volume = 0.0;
+    double partVolume = 0.0;
     TriangleMesh mesh;
     std::vector<int32_t> faceNumbers;
 };
 
+// The parts come in as their cavities; the plastic in them shrinks back by the allowance.
 std::optional<Shot> MakeShot(const Scene& scene, const MouldParameters& dims, const std::vector<TopoDS_Shape>& parts) {
     const auto shape = BuildShotModel(scene, dims, parts);
     if (!shape) return std::nullopt;
     Shot shot;
     shot.shape = *shape;
-    shot.volume = VolumeLedger().Volume(shot.shape);
+    VolumeLedger ledger;
+    shot.volume = ledger.Volume(shot.shape);
+    const auto [fx, fy, fz] = ShrinkageFactors(dims.shrinkage);
+    for (const TopoDS_Shape& part : parts)
+        shot.partVolume += ledger.Volume(part) / (fx * fy * fz);
     TessellateShape(shot.shape, shot.mesh, &shot.faceNumbers);
     return shot;
 }
@@ -62,10 +68,12 @@ bool Scene::GenerateMould() {
     shotMesh = TriangleMesh{};
     hasShot = false;
     shotVolume = 0.0;
+    mouldedPartVolume = 0.0;
     shotShape.Nullify();
     uploader->Prepare();
     cutReports.clear();
     const MouldParameters dims = Dimensions();
+    usedShrinkage = dims.shrinkage;
 
     // Each half is cut on a thread of its own and the shot is built on another. Every job
     // places its own copies of the imported models, so no two jobs touch the same topology;
@@ -82,7 +90,7 @@ bool Scene::GenerateMould() {
     }
     std::vector<TopoDS_Shape> shotParts;
     for (const SceneObject& part : parts)
-        shotParts.push_back(PlacePartSolid(part).shape);
+        shotParts.push_back(PlacePartSolid(part, dims.shrinkage).shape);
     std::future<std::optional<Shot>> shot =
         std::async(std::launch::async, [&] { return MakeShot(*this, dims, shotParts); });
     std::deque<JobLog> logs(jobs.size());
@@ -123,6 +131,7 @@ bool Scene::GenerateMould() {
     if (std::optional<Shot> made = shot.get()) {
         shotShape = made->shape;
         shotVolume = made->volume;
+        mouldedPartVolume = made->partVolume;
         shotMesh = std::move(made->mesh);
         shotFaceNumbers = std::move(made->faceNumbers);
         hasShot = !shotMesh.vertices.empty() && !shotMesh.indices.empty();

@@ -44,7 +44,7 @@ HalfCutJob PrepareHalfCutJob(const Scene& scene, size_t halfIndex, const MouldPa
     job.placed = PlaceInWorld(*job.source, half);
     if (!job.placed) return job;
     for (const SceneObject& part : scene.parts)
-        job.parts.push_back(PlacePartSolid(part));
+        job.parts.push_back(PlacePartSolid(part, dimensions.shrinkage));
     return job;
 }
 

@@ -1,6 +1,7 @@
 #include "mould/WorldPlacement.h"
 
 #include "document/ModelMatrix.h"
+#include "mould/CavityScale.h"
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -36,13 +37,15 @@ std::optional<TopoDS_Shape> ReadStepShape(const std::string& path) {
     }
 }
 
-PartSolid PlacePartSolid(const SceneObject& object) {
+PartSolid PlacePartSolid(const SceneObject& object, const Shrinkage& shrinkage) {
     PartSolid result;
     if (object.sourcePath.empty() && !object.hasSolid) return result;
     const std::optional<TopoDS_Shape> source = object.hasSolid ? object.shape : ReadStepShape(object.sourcePath);
     if (!source || source->IsNull()) return result;
-    if (const auto placed = PlaceInWorld(*source, object)) {
-        result.shape = *placed;
+    const auto placed = PlaceInWorld(*source, object);
+    const auto cavity = placed ? ScaleToCavity(*placed, shrinkage) : std::nullopt;
+    if (cavity) {
+        result.shape = *cavity;
     } else {
         result.unplaceable = true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/SceneTypes.h"
+#include "document/Shrinkage.h"
 
 #include <TopoDS_Shape.hxx>
 
@@ -17,13 +18,14 @@ std::optional<TopoDS_Shape> PlaceInWorld(const TopoDS_Shape& shape, const SceneO
 // transferred shape otherwise (which may be null).
 std::optional<TopoDS_Shape> ReadStepShape(const std::string& path);
 
-// A part's source solid placed in the world: its shape, or else its file read again as
-// STEP. `shape` is null when there is nothing to place; `unplaceable` when there was a
-// shape but its model matrix cannot move it (the cut then counts as failed).
+// A part's source solid placed in the world and grown by the shrinkage allowance into its
+// cavity: its shape, or else its file read again as STEP. `shape` is null when there is
+// nothing to place; `unplaceable` when there was a shape but its model matrix or the
+// allowance cannot move it (the cut then counts as failed).
 struct PartSolid {
     TopoDS_Shape shape;
     bool unplaceable = false;
 };
-PartSolid PlacePartSolid(const SceneObject& object);
+PartSolid PlacePartSolid(const SceneObject& object, const Shrinkage& shrinkage = {});
 
 } // namespace tavrel

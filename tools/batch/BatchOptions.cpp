@@ -1,11 +1,13 @@
 #include "BatchOptions.h"
 
+#include "document/Shrinkage.h"
 #include "document/TextFormat.h"
 
 namespace tavrel {
 
 const char* const kBatchUsage =
-    "Usage: tavrel-batch generate PROJECT.tvp --out BASE [--fail-below DEG] [--warn-below DEG] [--lift MM] [--json]\n"
+    "Usage: tavrel-batch generate PROJECT.tvp --out BASE [--fail-below DEG] [--warn-below DEG] [--lift MM]\n"
+    "                    [--shrinkage PCT] [--json]\n"
     "\n"
     "Loads a Tavrel project with its fixture, parts and features, generates the mould,\n"
     "writes BASE_a.step and BASE_b.step, and runs the draft angle check and the\n"
@@ -16,6 +18,8 @@ const char* const kBatchUsage =
     "  --fail-below DEG    draft below this fails (default 1, 0..45)\n"
     "  --warn-below DEG    draft below this warns (default 3, 0..45, at least the fail value)\n"
     "  --lift MM           separation test lift distance (default 1, 0.05..25)\n"
+    "  --shrinkage PCT     shrinkage allowance in percent (0..5) in place of the project's:\n"
+    "                      every cavity is cut 1 + PCT/100 times the part's size\n"
     "  --json              print one JSON object instead of the text reports\n"
     "  --help              show this help\n"
     "  --version           print the version and exit\n"
@@ -71,6 +75,14 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
             const auto value = NumberArgument(arguments, i, error);
             if (!value) return std::nullopt;
             (a == "--fail-below" ? options.failBelow : a == "--warn-below" ? options.warnBelow : options.lift) = *value;
+        } else if (a == "--shrinkage") {
+            const auto value = NumberArgument(arguments, i, error);
+            if (!value) return std::nullopt;
+            if (!(*value >= 0.0 && *value <= kMaxShrinkagePercent)) {
+                error = "--shrinkage needs a percentage from 0 to 5";
+                return std::nullopt;
+            }
+            options.shrinkage = value;
         } else if (a == "--json") {
             options.json = true;
         } else if (!a.empty() && a[0] == '-') {

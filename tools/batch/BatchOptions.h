@@ -12,6 +12,7 @@ struct BatchOptions {
     double failBelow = 1.0; // degrees
     double warnBelow = 3.0; // degrees
     double lift = 1.0;      // mm
+    std::optional<double> shrinkage; // percent, in place of the project's allowance
     bool json = false;
     bool help = false;
     bool version = false;

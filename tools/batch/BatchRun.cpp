@@ -12,6 +12,7 @@
 #include "document/ProjectSnapshot.h"
 #include "mould/ExportHalves.h"
 
+#include <array>
 #include <filesystem>
 
 namespace tavrel {
@@ -74,6 +75,16 @@ void WriteJson(std::ostream& out, const Scene& scene, const std::vector<std::str
     json.BeginObject();
     json.Key("shotVolume");
     json.Number(scene.hasShot ? scene.shotVolume : 0.0);
+    json.Key("mouldedPartVolume");
+    json.Number(scene.hasShot ? scene.mouldedPartVolume : 0.0);
+    json.Key("shrinkage");
+    json.BeginObject();
+    const std::array<float, 3> percents = ShrinkagePercents(scene.usedShrinkage);
+    for (size_t axis = 0; axis < 3; ++axis) {
+        json.Key(std::string(1, "xyz"[axis]));
+        json.Number(percents[axis]);
+    }
+    json.EndObject();
     json.Key("halves");
     json.BeginArray();
     for (size_t i = 0; i < scene.cutReports.size(); ++i) {
@@ -147,7 +158,9 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         return kBatchUnusableInput;
     }
 
-    const FixedFeedParameters dimensions(host.parameters);
+    MouldParameters parameters = host.parameters;
+    if (options.shrinkage) parameters.shrinkage = Shrinkage{ClampShrinkagePercent(options.shrinkage)};
+    const FixedFeedParameters dimensions(parameters);
     scene.SetFeedParameters(&dimensions);
     if (!scene.GenerateMould()) {
         err << "tavrel-batch: " << prompts.LastMessage() << "\n";
@@ -177,7 +190,10 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         for (const std::string& file : files) out << "Wrote " << file << "\n";
         out << "Shot volume: " << ShotVolumeMetricText(scene.hasShot, scene.shotVolume);
         const std::string imperial = ShotVolumeImperialText(scene.hasShot, scene.shotVolume);
-        out << (imperial.empty() ? "" : " (" + imperial + ")") << "\n\n";
+        out << (imperial.empty() ? "" : " (" + imperial + ")") << "\n";
+        if (HasShrinkage(scene.usedShrinkage))
+            out << MouldedPartVolumeText(scene.hasShot, scene.mouldedPartVolume, scene.usedShrinkage) << "\n";
+        out << "\n";
         if (checks.ran) {
             out << DraftReportText(checks.draft) << "\n\n" << SeparationReportText(checks.separation, checks.lift)
                 << "\n";

@@ -1,0 +1,60 @@
+#include "document/Shrinkage.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace tavrel {
+
+std::array<float, 3> ShrinkagePercents(const Shrinkage& s) {
+    if (s.perAxis) return {s.x, s.y, s.z};
+    return {s.uniform, s.uniform, s.uniform};
+}
+
+std::array<double, 3> ShrinkageFactors(const Shrinkage& s) {
+    const std::array<float, 3> percents = ShrinkagePercents(s);
+    return {1.0 + percents[0] / 100.0, 1.0 + percents[1] / 100.0, 1.0 + percents[2] / 100.0};
+}
+
+bool HasShrinkage(const Shrinkage& s) {
+    const std::array<float, 3> percents = ShrinkagePercents(s);
+    return std::any_of(percents.begin(), percents.end(), [](float p) { return p != 0.0f; });
+}
+
+float ClampShrinkagePercent(std::optional<double> percent) {
+    if (!percent || !std::isfinite(*percent)) return 0.0f;
+    return static_cast<float>(std::clamp(*percent, 0.0, static_cast<double>(kMaxShrinkagePercent)));
+}
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+} // namespace
+
+std::string ShrinkagePercentText(const Shrinkage& s) {
+    const std::array<float, 3> p = ShrinkagePercents(s);
+    if (p[0] == p[1] && p[1] == p[2]) return Fixed(p[0], 2) + " %";
+    return "X " + Fixed(p[0], 2) + " %, Y " + Fixed(p[1], 2) + " %, Z " + Fixed(p[2], 2) + " %";
+}
+
+std::string CavityScaleText(const Shrinkage& s) {
+    if (!HasShrinkage(s)) return "Cavity at the part's size";
+    const std::array<double, 3> f = ShrinkageFactors(s);
+    const std::string text = "Cavity scaled up by " + ShrinkagePercentText(s);
+    return f[0] == f[1] && f[1] == f[2] ? text + " (\u00d7" + Fixed(f[0], 4) + ")" : text;
+}
+
+std::span<const ShrinkageMaterial> ShrinkageMaterials() {
+    // Middles of the usual ranges for unfilled grades.
+    static constexpr ShrinkageMaterial kMaterials[] = {
+        {"ABS", 0.5f}, {"PC", 0.6f}, {"PA 6", 1.2f}, {"PA 66", 1.5f}, {"POM", 2.0f}, {"PP", 1.5f}, {"PE-HD", 2.2f},
+    };
+    return kMaterials;
+}
+
+} // namespace tavrel
