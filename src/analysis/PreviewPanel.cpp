@@ -8,6 +8,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include <algorithm>
+
 namespace tavrel {
 namespace {
 
@@ -20,7 +22,8 @@ constexpr char kShotBodyName[] = "Shot";
 
 std::optional<PreviewShot> ShotOfScene(const Scene& scene) {
     if (!scene.hasShot) return std::nullopt;
-    return PreviewShot{scene.shotMesh, scene.shotShape, scene.shotFaceNumbers, scene.resultShapes, scene.shotVolume};
+    return PreviewShot{scene.shotMesh,         scene.shotShape,         scene.shotFaceNumbers, scene.resultShapes,
+                       scene.shotVolume,       scene.mouldedPartVolume, scene.usedShrinkage};
 }
 
 PreviewPanel::PreviewPanel(wxWindow* parent, UserPrompts& prompts) : wxPanel(parent), prompts(prompts) {
@@ -44,6 +47,8 @@ void PreviewPanel::SetResults(const std::vector<TriangleMesh>& resultMeshes, con
     resultShapes.clear();
     hasShot = false;
     shotVolume = 0.0;
+    mouldedPartVolume = 0.0;
+    shrinkage = {};
     shotBodyIndex = -1;
     if (shot) {
         shotMesh = shot->shotMesh;
@@ -51,6 +56,8 @@ void PreviewPanel::SetResults(const std::vector<TriangleMesh>& resultMeshes, con
         shotFaceNumbers = shot->shotFaceNumbers;
         resultShapes = shot->resultShapes;
         shotVolume = shot->shotVolume;
+        mouldedPartVolume = shot->mouldedPartVolume;
+        shrinkage = shot->shrinkage;
         hasShot = true;
         shotBodyIndex = static_cast<int32_t>(resultMeshes.size());
     }
@@ -124,6 +131,11 @@ void PreviewPanel::UpdateShotVolumeLabels() {
     volumeMetricLabel->SetLabel(wxString::FromUTF8(ShotVolumeMetricText(hasShot, shotVolume)));
     volumeMetricLabel->SetForegroundColour(hasShot ? TextPrimary : TextSecondary);
     volumeImperialLabel->SetLabel(wxString::FromUTF8(ShotVolumeImperialText(hasShot, shotVolume)));
+    const bool shrunk = hasShot && HasShrinkage(shrinkage);
+    mouldedPartLabel->SetLabel(shrunk ? wxString::FromUTF8(MouldedPartVolumeText(true, mouldedPartVolume, shrinkage))
+                                      : wxString());
+    mouldedPartLabel->Wrap(std::max(120, infoPanel->GetMinSize().x - 40));
+    mouldedPartLabel->Show(shrunk);
     for (wxStaticText* label : {draftResultLabel, separationResultLabel}) {
         label->SetLabel(kResultNotRun);
         label->SetForegroundColour(TextSecondary);

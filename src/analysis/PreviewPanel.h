@@ -45,6 +45,8 @@ struct PreviewShot {
     std::vector<int32_t> shotFaceNumbers;
     std::vector<TopoDS_Shape> resultShapes;
     double shotVolume = 0.0;
+    double mouldedPartVolume = 0.0;
+    Shrinkage shrinkage;
 };
 
 // The scene's shot results, or nothing when the last generation built no shot.
@@ -77,6 +79,7 @@ public:
     wxCheckBox* SeparationOverlayCheck() const { return separationOverlayCheck; }
     wxStaticText* VolumeMetricLabel() const { return volumeMetricLabel; }
     wxStaticText* VolumeImperialLabel() const { return volumeImperialLabel; }
+    wxStaticText* MouldedPartLabel() const { return mouldedPartLabel; }
     wxStaticText* DraftResultLabel() const { return draftResultLabel; }
     wxStaticText* SeparationResultLabel() const { return separationResultLabel; }
     RoundedButton* DraftStartButton() const { return draftStartButton; }
@@ -117,6 +120,7 @@ private:
     wxWindow* infoPanel = nullptr;
     wxStaticText* volumeMetricLabel = nullptr;
     wxStaticText* volumeImperialLabel = nullptr;
+    wxStaticText* mouldedPartLabel = nullptr;
     wxStaticText* draftResultLabel = nullptr;
     wxStaticText* separationResultLabel = nullptr;
 
@@ -126,6 +130,8 @@ private:
     TopoDS_Shape shotShape;
     std::vector<TopoDS_Shape> resultShapes;
     double shotVolume = 0.0;
+    double mouldedPartVolume = 0.0;
+    Shrinkage shrinkage;
     bool hasShot = false;
     int32_t shotBodyIndex = -1;
     DraftResult draftResult;

@@ -146,6 +146,10 @@ wxWindow* PreviewPanel::BuildInfoPanel(wxWindow* parent) {
                                 wxLEFT | wxRIGHT | wxTOP, 10);
     volumeImperialLabel =
         AddText(volumeCard, volumeColumn, "", ThemeFont(9), TextSecondary, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 10);
+    // Only with a shrinkage allowance: the shot then holds more plastic than the parts keep.
+    mouldedPartLabel =
+        AddText(volumeCard, volumeColumn, "", ThemeFont(8), TextSecondary, wxLEFT | wxRIGHT | wxBOTTOM, 10);
+    mouldedPartLabel->Hide();
 
     AddHeader(panel, column, "RESULTS");
     for (const auto& [name, label] :

@@ -36,6 +36,7 @@ class GLCanvas;
 class PerspectiveButton;
 class PreviewPanel;
 class RoundedButton;
+class ShrinkageCard;
 
 // What the main window talks to besides its own controls. Null seams are replaced by the
 // toolkit's dialogs; tests hand in scripted ones and their own settings file.
@@ -124,6 +125,7 @@ public:
     wxTextCtrl* ParameterField(ParameterId id) const { return parameterFields[static_cast<size_t>(id)]; }
     wxChoice* TypeChoice(FeatureKind kind) const { return typeChoices[static_cast<size_t>(kind)]; }
     const std::vector<wxStaticText*>& UnitLabels() const { return unitLabels; }
+    ShrinkageCard* GetShrinkageCard() const { return shrinkageCard; }
     wxMenuBar* PrepareMenuBar() const { return prepareMenuBar; }
     wxMenuBar* PreviewMenuBar() const { return previewMenuBar; }
     RoundedButton* GenerateButton() const { return generateButton; }
@@ -201,6 +203,7 @@ private:
     std::array<wxTextCtrl*, kParameterCount> parameterFields{};
     std::array<wxChoice*, 6> typeChoices{};
     std::vector<wxStaticText*> unitLabels;
+    ShrinkageCard* shrinkageCard = nullptr;
     std::map<int, std::function<void(bool)>> toolButtonCallbacks;
     std::vector<ToolCard> cards;
 };

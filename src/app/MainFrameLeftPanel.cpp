@@ -1,5 +1,7 @@
 #include "app/MainFrame.h"
 
+#include "app/ShrinkageCard.h"
+
 #include "app/MainFrameIds.h"
 #include "app/RoundedButton.h"
 #include "app/Theme.h"
@@ -54,6 +56,9 @@ wxPanel* MainFrame::CreateLeftPanel(wxWindow* parent) {
          {CreateSpruesContent(cardScroller), CreateRunnersContent(cardScroller), CreateGatesContent(cardScroller),
           CreateVentsContent(cardScroller), CreateEjectorsContent(cardScroller)})
         cardColumn->Add(card, 0, wxEXPAND | wxTOP, 8);
+    shrinkageCard = new ShrinkageCard(cardScroller);
+    shrinkageCard->onLayoutChanged = [this] { RelayoutColumn(shrinkageCard); };
+    cardColumn->Add(shrinkageCard, 0, wxEXPAND | wxTOP, 8);
     cardColumn->AddSpacer(12);
     cardScroller->SetSizer(cardColumn);
     body->Add(cardScroller, 1, wxEXPAND);

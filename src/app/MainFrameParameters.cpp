@@ -2,6 +2,7 @@
 
 #include "app/FieldText.h"
 #include "app/MainFrameIds.h"
+#include "app/ShrinkageCard.h"
 #include "app/UnitText.h"
 
 #include <wx/choice.h>
@@ -41,6 +42,7 @@ MouldParameters MainFrame::Current() const {
     MouldParameters values;
     for (const ParameterSpec& spec : ParameterSpecs())
         ParameterRef(values, spec.id) = ReadParameter(spec.id);
+    if (shrinkageCard) values.shrinkage = shrinkageCard->Value();
     return values;
 }
 
@@ -48,6 +50,7 @@ void MainFrame::SetParameterFields(const MouldParameters& parameters) {
     for (const ParameterSpec& spec : ParameterSpecs())
         if (wxTextCtrl* field = ParameterField(spec.id))
             field->ChangeValue(FieldTextForValue(ParameterValue(parameters, spec.id), spec.isLength, unitSystem));
+    if (shrinkageCard) shrinkageCard->SetValue(parameters.shrinkage);
 }
 
 void MainFrame::WriteField(ParameterId id, const std::optional<float>& value) {

@@ -18,6 +18,7 @@ add_executable(tavrel_app_gui_tests
   app/MainFrameLayoutTest.cpp
   app/MainFrameParametersTest.cpp
   app/MainFrameProjectTest.cpp
+  app/ShrinkageCardTest.cpp
   app/MainFrameTestSupport.cpp
   app/MainFrameTestSupport.h
   app/ModelFileDropTargetTest.cpp
