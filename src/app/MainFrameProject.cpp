@@ -106,6 +106,7 @@ void MainFrame::RemoveFixtureAndVents() {
         viewport->Release(vent.ventMesh);
     scene.vents.clear();
     scene.RebuildVentOverlays();
+    viewport->Interaction().ForgetPicks();
     viewport->RequestRepaint();
 }
 
