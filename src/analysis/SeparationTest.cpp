@@ -6,6 +6,7 @@
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
@@ -37,7 +38,15 @@ std::optional<HalfOverlap> MeasureOverlap(const TopoDS_Shape& half, const TopoDS
     BRepBuilderAPI_Transform moved(half, lift, true);
     if (!moved.IsDone()) return std::nullopt;
 
-    BRepAlgoAPI_Common common(moved.Shape(), shot);
+    // The shot is shared with the scene and the Preview page: the kernel must leave it as it is.
+    BRepAlgoAPI_Common common;
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(moved.Shape());
+    tools.Append(shot);
+    common.SetArguments(arguments);
+    common.SetTools(tools);
+    common.SetNonDestructive(true);
+    common.Build();
     if (!common.IsDone()) return std::nullopt;
 
     HalfOverlap result;
@@ -78,6 +87,8 @@ SeparationResult RunSeparationTest(const TopoDS_Shape& shot, const std::vector<T
             measured = MeasureOverlap(halves[i], shot, settings);
         } catch (const Standard_Failure&) {
             // Left empty: the half is counted as not evaluable below.
+        } catch (const std::exception&) {
+            // As above, e.g. out of memory for a huge overlap.
         }
         if (!measured) {
             result.halfStatus[i] = kNotEvaluable;

@@ -2,6 +2,7 @@
 
 #include "document/FixtureFile.h"
 #include "document/ProjectFile.h"
+#include "document/ValueChecks.h"
 #include "viewport/GLCanvas.h"
 
 namespace tavrel {
@@ -12,6 +13,7 @@ const char* const kProjectWildcard = "Tavrel Project (*.tvp)|*.tvp|All files (*.
 } // namespace
 
 void MainFrame::LoadFixtureIntoScene(const FixtureDefinition& definition) {
+    ShowReadWarnings(definition.warnings, *prompts);
     Scene& scene = viewport->GetScene();
     if (!definition.modelA.empty()) scene.ImportFixtureHalf(definition.modelA, definition.halfATransform);
     if (!definition.modelB.empty()) scene.ImportFixtureHalf(definition.modelB, definition.halfBTransform);
@@ -108,6 +110,7 @@ void MainFrame::RemoveFixtureAndVents() {
         viewport->Release(vent.ventMesh);
     scene.vents.clear();
     scene.RebuildVentOverlays();
+    viewport->Interaction().ForgetPicks();
     viewport->RequestRepaint();
 }
 

@@ -69,10 +69,7 @@ void MainFrame::BindToolCommands() {
     onButton(FrameId::PlaceGate, toggleMode(M::PlaceGate, FrameId::PlaceGate));
     onButton(FrameId::EditGate, modeOnly(M::EditGate));
     onButton(FrameId::RemoveGate, modeOnly(M::RemoveGate));
-    onButton(FrameId::ClearGates, [this] {
-        viewport->GetScene().ClearGates();
-        viewport->Interaction().ForgetEditPick();
-    });
+    onButton(FrameId::ClearGates, [this] { viewport->GetScene().ClearGates(); });
 
     onButton(FrameId::PlaceVent, toggleMode(M::PlaceVent, FrameId::PlaceVent));
     onButton(FrameId::EditVent, modeOnly(M::EditVent));
@@ -82,10 +79,7 @@ void MainFrame::BindToolCommands() {
     onButton(FrameId::PlaceEjector, toggleMode(M::PlaceEjector, FrameId::PlaceEjector));
     onButton(FrameId::EditEjector, modeOnly(M::EditEjector));
     onButton(FrameId::RemoveEjector, modeOnly(M::RemoveEjector));
-    onButton(FrameId::ClearEjectors, [this] {
-        viewport->GetScene().ClearEjectors();
-        viewport->Interaction().ForgetEditPick();
-    });
+    onButton(FrameId::ClearEjectors, [this] { viewport->GetScene().ClearEjectors(); });
 }
 
 void MainFrame::SetToolMode(InteractionMode mode) {

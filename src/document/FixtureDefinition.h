@@ -14,8 +14,8 @@ struct HalfTransform {
     double scale = 1.0;
 
     bool IsIdentity() const {
-        return position_x == 0.0 && position_y == 0.0 && position_z == 0.0 && rotation_x == 0.0 &&
-               rotation_y == 0.0 && rotation_z == 0.0 && scale == 1.0;
+        return position_x == 0.0 && position_y == 0.0 && position_z == 0.0 && rotation_x == 0.0 && rotation_y == 0.0 &&
+               rotation_z == 0.0 && scale == 1.0;
     }
     bool operator==(const HalfTransform&) const = default;
 };
@@ -82,6 +82,8 @@ struct FixtureDefinition {
     GateDefaults gateDefaults;
     SubRunnerDefaults subRunnerDefaults;
     EjectorDefaults ejectorDefaults;
+    // Values the reader refused, one line each; not stored in the file.
+    std::vector<std::string> warnings;
     bool operator==(const FixtureDefinition&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include "document/PathRules.h"
 #include "document/TextFile.h"
 #include "document/TextFormat.h"
+#include "document/ValueChecks.h"
 
 #include <algorithm>
 #include <array>
@@ -96,7 +97,7 @@ std::string FixtureText(FixtureDefinition d, const std::filesystem::path& base) 
     }
 
     const std::pair<const char*, const HalfTransform*> transforms[] = {{"half_a_transform", &d.halfATransform},
-                                                                        {"half_b_transform", &d.halfBTransform}};
+                                                                       {"half_b_transform", &d.halfBTransform}};
     for (const auto& [section, transform] : transforms) {
         if (transform->IsIdentity()) continue;
         out.append("\n[").append(section).append("]\n");
@@ -110,11 +111,13 @@ std::string FixtureText(FixtureDefinition d, const std::filesystem::path& base) 
 // Reader state: which section the current entries belong to.
 class FixtureReader {
 public:
-    FixtureReader(FixtureDefinition& definition, std::filesystem::path base)
-        : d(definition), base(std::move(base)), views(DefaultsViews(definition)) {}
+    FixtureReader(FixtureDefinition& definition, const std::string& path)
+        : d(definition), base(BaseFolderOf(path)), views(DefaultsViews(definition)), checks(path, definition.warnings) {
+    }
 
     void Header(std::string_view name) {
         FinishPoint();
+        sectionName = name;
         section = Section::Ignored;
         if (name == "fixture") {
             section = Section::Model;
@@ -145,7 +148,9 @@ public:
         case Section::Transform:
             for (const auto& [name, member] : TransformFields()) {
                 if (key != name) continue;
-                if (const auto number = ParseLeadingDouble(value)) transform->*member = *number;
+                const auto number = member == &HalfTransform::scale ? checks.DoubleScale(sectionName, key, value)
+                                                                    : checks.Double(sectionName, key, value);
+                if (number) transform->*member = *number;
             }
             break;
         case Section::None:
@@ -168,20 +173,22 @@ private:
         if (key == "type") point->type = value == "axial" ? InjectionType::Axial : InjectionType::Radial;
         float* coordinate = key == "x" ? &point->x : key == "y" ? &point->y : key == "z" ? &point->z : nullptr;
         if (!coordinate) return;
-        if (const auto number = ParseLeadingFloat(value)) *coordinate = *number;
+        if (const auto number = checks.Float(sectionName, key, value)) *coordinate = *number;
     }
 
     void DefaultsEntry(std::string_view key, std::string_view value) {
         if (key == "type") *defaults->type = std::string(value);
         for (NumberField& field : defaults->numbers) {
             if (key != field.key) continue;
-            if (const auto number = ParseLeadingFloat(value)) *field.value = *number;
+            if (const auto number = checks.Float(sectionName, key, value)) *field.value = *number;
         }
     }
 
     FixtureDefinition& d;
     std::filesystem::path base;
     std::array<DefaultsView, 6> views;
+    ValueChecks checks;
+    std::string sectionName;
     Section section = Section::None;
     std::optional<InjectionPoint> point;
     DefaultsView* defaults = nullptr;
@@ -207,7 +214,7 @@ bool ReadFixtureFile(const std::string& path, FixtureDefinition& definition, std
     }
     definition.fixturePath = path;
 
-    FixtureReader reader(definition, BaseFolderOf(path));
+    FixtureReader reader(definition, path);
     WalkIniText(text, {[&](std::string_view name) { reader.Header(name); },
                        [&](std::string_view key, std::string_view value) { reader.Entry(key, value); }});
     reader.FinishPoint();

@@ -54,6 +54,8 @@ struct ProjectData {
     std::vector<PlacementEntry> gates;
     std::vector<PlacementEntry> vents;
     std::vector<glm::vec3> ejectors;
+    // Values the reader refused, one line each; never written.
+    std::vector<std::string> warnings;
     bool operator==(const ProjectData&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include "document/PathRules.h"
 #include "document/TextFile.h"
 #include "document/TextFormat.h"
+#include "document/ValueChecks.h"
 
 #include <array>
 #include <optional>
@@ -38,15 +39,11 @@ const char* BoolWord(bool value) { return value ? "true" : "false"; }
 
 bool ParseBool(std::string_view value) { return value == "true" || value == "1" || value == "yes"; }
 
-float FloatOr(std::string_view value, float fallback) { return ParseLeadingFloat(value).value_or(fallback); }
-
 class Writer {
 public:
     std::string text;
 
-    void Line(std::string_view prefix, std::string_view value) {
-        text.append(prefix).append(value).push_back('\n');
-    }
+    void Line(std::string_view prefix, std::string_view value) { text.append(prefix).append(value).push_back('\n'); }
     void Number(std::string_view prefix, float value) { Line(prefix, FormatFloat(value)); }
     void Point(std::string_view prefixX, std::string_view prefixY, std::string_view prefixZ, const glm::vec3& p) {
         Number(prefixX, p.x);
@@ -131,39 +128,14 @@ std::string ProjectText(const ProjectData& d, const std::filesystem::path& base)
     return std::move(w.text);
 }
 
-// Sets one coordinate of a point whose keys are a common stem plus X, Y or Z.
-bool SetAxis(std::string_view key, std::string_view stem, std::string_view value, glm::vec3& p, float fallback) {
-    if (key.size() != stem.size() + 1 || !key.starts_with(stem)) return false;
-    const char axis = key.back();
-    if (axis != 'X' && axis != 'Y' && axis != 'Z') return false;
-    p[axis - 'X'] = FloatOr(value, fallback);
-    return true;
-}
-
-bool SetPlacementEntry(PlacementEntry& e, std::string_view key, std::string_view value) {
-    if (key == "parentIndex") {
-        e.parentIndex = ParseLeadingInt(value).value_or(-1);
-        return true;
-    }
-    if (key == "normalY") {
-        e.normal.y = FloatOr(value, 1.0f);
-        return true;
-    }
-    if (key == "localNormalZ") {
-        e.localNormal.z = FloatOr(value, 1.0f);
-        return true;
-    }
-    return SetAxis(key, "pos", value, e.pos, 0.0f) || SetAxis(key, "normal", value, e.normal, 0.0f) ||
-           SetAxis(key, "localPos", value, e.localPos, 0.0f) ||
-           SetAxis(key, "localNormal", value, e.localNormal, 0.0f);
-}
-
 class ProjectReader {
 public:
-    ProjectReader(ProjectData& data, std::filesystem::path base) : d(data), base(std::move(base)) {}
+    ProjectReader(ProjectData& data, const std::string& path)
+        : d(data), base(BaseFolderOf(path)), checks(path, data.warnings) {}
 
     void Header(std::string_view name) {
         Flush();
+        sectionName = name;
         section = SectionNamed(name);
         switch (section) {
         case Section::Sprue: d.hasSprue = true; break;
@@ -186,16 +158,16 @@ public:
             for (const auto& [prefix, id] : kParameterLines) {
                 if (key != KeyOf(prefix)) continue;
                 float& field = ParameterRef(d.parameters, id);
-                field = FloatOr(value, field);
+                field = FloatOr(key, value, field);
             }
             ShrinkageEntry(key, value);
             break;
         case Section::Sprue: SprueEntry(key, value); break;
         case Section::Object: ObjectEntry(key, value); break;
-        case Section::Runner: SetAxis(key, "point", value, *runner, 0.0f); break;
-        case Section::Gate: SetPlacementEntry(*gate, key, value); break;
-        case Section::Vent: SetPlacementEntry(*vent, key, value); break;
-        case Section::Ejector: SetAxis(key, "pos", value, *ejector, 0.0f); break;
+        case Section::Runner: SetAxis(key, "point", value, *runner); break;
+        case Section::Gate: PlacementField(*gate, key, value); break;
+        case Section::Vent: PlacementField(*vent, key, value); break;
+        case Section::Ejector: SetAxis(key, "pos", value, *ejector); break;
         case Section::None:
         case Section::Ignored: break;
         }
@@ -243,38 +215,91 @@ private:
         return Section::Ignored;
     }
 
+    // A number of the current section: no number, nan and inf give the field's default.
+    float FloatOr(std::string_view key, std::string_view value, float fallback) {
+        return checks.Float(sectionName, key, value).value_or(fallback);
+    }
+
+    // Sets one coordinate of a point whose keys are a common stem plus X, Y or Z.
+    bool SetAxis(std::string_view key, std::string_view stem, std::string_view value, glm::vec3& p,
+                 float fallback = 0.0f) {
+        if (key.size() != stem.size() + 1 || !key.starts_with(stem)) return false;
+        const char axis = key.back();
+        if (axis != 'X' && axis != 'Y' && axis != 'Z') return false;
+        p[axis - 'X'] = FloatOr(key, value, fallback);
+        return true;
+    }
+
+    void PlacementField(PlacementEntry& e, std::string_view key, std::string_view value) {
+        if (key == "parentIndex") {
+            e.parentIndex = ParseLeadingInt(value).value_or(-1);
+        } else if (key == "normalY") {
+            e.normal.y = FloatOr(key, value, 1.0f);
+        } else if (key == "localNormalZ") {
+            e.localNormal.z = FloatOr(key, value, 1.0f);
+        } else {
+            const std::pair<std::string_view, glm::vec3*> points[] = {
+                {"pos", &e.pos}, {"normal", &e.normal}, {"localPos", &e.localPos}, {"localNormal", &e.localNormal}};
+            for (const auto& [stem, point] : points) {
+                if (SetAxis(key, stem, value, *point)) return;
+            }
+        }
+    }
+
     void SprueEntry(std::string_view key, std::string_view value) {
-        if (SetAxis(key, "worldPos", value, d.worldPos, 0.0f) || SetAxis(key, "pathStart", value, d.pathStart, 0.0f) ||
-            SetAxis(key, "pathEnd", value, d.pathEnd, 0.0f) || SetAxis(key, "partingPos", value, d.partingPos, 0.0f))
+        if (SetAxis(key, "worldPos", value, d.worldPos) || SetAxis(key, "pathStart", value, d.pathStart) ||
+            SetAxis(key, "pathEnd", value, d.pathEnd) || SetAxis(key, "partingPos", value, d.partingPos))
             return;
-        if (key == "hasPartingPoint") d.hasPartingPoint = ParseBool(value);
-        else if (key == "isDirectInjection") d.isDirectInjection = ParseBool(value);
-        else if (key == "radius") d.radius = FloatOr(value, 2.5f);
-        else if (key == "draftAngleDeg") d.draftAngleDeg = FloatOr(value, 1.0f);
-        else if (key == "coldSlugDepth") d.coldSlugDepth = FloatOr(value, 5.0f);
-        else if (key == "ipLabel") d.ipLabel = std::string(value);
-        else if (key == "ipType") d.ipType = value == "axial" ? InjectionType::Axial : InjectionType::Radial;
-        else if (key == "ipX") d.ipX = FloatOr(value, 0.0f);
-        else if (key == "ipY") d.ipY = FloatOr(value, 0.0f);
-        else if (key == "ipZ") d.ipZ = FloatOr(value, 0.0f);
+        if (key == "hasPartingPoint")
+            d.hasPartingPoint = ParseBool(value);
+        else if (key == "isDirectInjection")
+            d.isDirectInjection = ParseBool(value);
+        else if (key == "radius")
+            d.radius = FloatOr(key, value, 2.5f);
+        else if (key == "draftAngleDeg")
+            d.draftAngleDeg = FloatOr(key, value, 1.0f);
+        else if (key == "coldSlugDepth")
+            d.coldSlugDepth = FloatOr(key, value, 5.0f);
+        else if (key == "ipLabel")
+            d.ipLabel = std::string(value);
+        else if (key == "ipType")
+            d.ipType = value == "axial" ? InjectionType::Axial : InjectionType::Radial;
+        else if (key == "ipX")
+            d.ipX = FloatOr(key, value, 0.0f);
+        else if (key == "ipY")
+            d.ipY = FloatOr(key, value, 0.0f);
+        else if (key == "ipZ")
+            d.ipZ = FloatOr(key, value, 0.0f);
     }
 
     void ObjectEntry(std::string_view key, std::string_view value) {
         ProjectObjectEntry& o = *object;
-        if (key == "path") o.path = ResolveProjectPath(std::string(value), base);
-        else if (key == "posX") o.posX = FloatOr(value, 0.0f);
-        else if (key == "posY") o.posY = FloatOr(value, 0.0f);
-        else if (key == "posZ") o.posZ = FloatOr(value, 0.0f);
-        else if (key == "yaw") o.yaw = FloatOr(value, 0.0f);
-        else if (key == "pitch") o.pitch = FloatOr(value, 0.0f);
-        else if (key == "roll") o.roll = FloatOr(value, 0.0f);
-        else if (key == "scale") o.scale = FloatOr(value, 1.0f);
-        else if (key == "mirrorX") o.mirrorX = ParseBool(value);
-        else if (key == "mirrorZ") o.mirrorZ = ParseBool(value);
+        if (key == "path")
+            o.path = ResolveProjectPath(std::string(value), base);
+        else if (key == "posX")
+            o.posX = FloatOr(key, value, 0.0f);
+        else if (key == "posY")
+            o.posY = FloatOr(key, value, 0.0f);
+        else if (key == "posZ")
+            o.posZ = FloatOr(key, value, 0.0f);
+        else if (key == "yaw")
+            o.yaw = FloatOr(key, value, 0.0f);
+        else if (key == "pitch")
+            o.pitch = FloatOr(key, value, 0.0f);
+        else if (key == "roll")
+            o.roll = FloatOr(key, value, 0.0f);
+        else if (key == "scale")
+            o.scale = checks.FloatScale(sectionName, key, value).value_or(1.0f);
+        else if (key == "mirrorX")
+            o.mirrorX = ParseBool(value);
+        else if (key == "mirrorZ")
+            o.mirrorZ = ParseBool(value);
     }
 
     ProjectData& d;
     std::filesystem::path base;
+    ValueChecks checks;
+    std::string sectionName;
     Section section = Section::None;
     std::optional<ProjectObjectEntry> object;
     std::optional<glm::vec3> runner;
@@ -308,7 +333,7 @@ bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& er
         error = "Could not open file: " + path;
         return false;
     }
-    ProjectReader reader(data, BaseFolderOf(path));
+    ProjectReader reader(data, path);
     WalkIniText(text, {[&](std::string_view name) { reader.Header(name); },
                        [&](std::string_view key, std::string_view value) { reader.Entry(key, value); }});
     reader.Flush();

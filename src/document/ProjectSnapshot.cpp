@@ -1,6 +1,7 @@
 #include "document/ProjectSnapshot.h"
 
 #include "document/FixtureFile.h"
+#include "document/ValueChecks.h"
 
 namespace tavrel {
 
@@ -33,14 +34,16 @@ ProjectData BuildProjectData(const Scene& scene, const MouldParameters& paramete
         data.ipType = ip.type;
     }
 
-    for (const RunnerPoint& runner : scene.runnerPoints) data.runnerPoints.push_back(runner.pos);
+    for (const RunnerPoint& runner : scene.runnerPoints)
+        data.runnerPoints.push_back(runner.pos);
     for (const GatePlacement& g : scene.gates) {
         data.gates.push_back(PlacementEntry{g.pos, g.normal, g.parentIndex, g.localPos, g.localNormal});
     }
     for (const VentPlacement& v : scene.vents) {
         data.vents.push_back(PlacementEntry{v.pos, v.normal, v.parentIndex, v.localPos, v.localNormal});
     }
-    for (const EjectorPlacement& e : scene.ejectors) data.ejectors.push_back(e.pos);
+    for (const EjectorPlacement& e : scene.ejectors)
+        data.ejectors.push_back(e.pos);
     return data;
 }
 
@@ -53,6 +56,7 @@ void LoadFixture(Scene& scene, const ProjectData& data, ProjectHost& host, UserP
         prompts.ShowMessage("Could not load fixture:\n" + error, "Warning", MessageStyle::Warning);
         return;
     }
+    ShowReadWarnings(fixture.warnings, prompts);
     host.UseFixture(fixture);
     if (!fixture.modelA.empty()) scene.ImportFixtureHalf(fixture.modelA, fixture.halfATransform);
     if (!fixture.modelB.empty()) scene.ImportFixtureHalf(fixture.modelB, fixture.halfBTransform);
@@ -68,6 +72,7 @@ void LoadFixture(Scene& scene, const ProjectData& data, ProjectHost& host, UserP
 } // namespace
 
 void ApplyProjectData(Scene& scene, const ProjectData& data, ProjectHost& host, UserPrompts& prompts) {
+    ShowReadWarnings(data.warnings, prompts);
     scene.ClearScene();
     if (!data.fixture.empty()) LoadFixture(scene, data, host, prompts);
     host.SetParameterFields(data.parameters);

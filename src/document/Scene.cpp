@@ -42,9 +42,14 @@ void Scene::Notify() {
     if (notifyEdited) notifyEdited();
 }
 
+void Scene::AnnounceRemoval() {
+    if (itemsRemoved) itemsRemoved();
+}
+
 void Scene::SelectAll() {
     selection.clear();
-    for (size_t i = 0; i < parts.size(); ++i) selection.push_back(static_cast<int32_t>(i));
+    for (size_t i = 0; i < parts.size(); ++i)
+        selection.push_back(static_cast<int32_t>(i));
     uploader->RequestRepaint();
 }
 
@@ -125,6 +130,7 @@ void Scene::DeleteSelection() {
     RebuildVentOverlays();
     UpdateGateFeeds();
     RebuildGateMeshes();
+    AnnounceRemoval();
     uploader->RequestRepaint();
 }
 
@@ -139,14 +145,18 @@ void Scene::ReleaseFeatureMeshes() {
         Release(gate.gateMesh);
         Release(gate.subRunnerMesh);
     }
-    for (VentPlacement& vent : vents) Release(vent.ventMesh);
-    for (EjectorPlacement& ejector : ejectors) Release(ejector.pinMesh);
+    for (VentPlacement& vent : vents)
+        Release(vent.ventMesh);
+    for (EjectorPlacement& ejector : ejectors)
+        Release(ejector.pinMesh);
 }
 
 void Scene::ClearScene() {
     ReleaseFeatureMeshes();
-    for (SceneObject& half : fixtureHalves) uploader->Release(half);
-    for (SceneObject& part : parts) uploader->Release(part);
+    for (SceneObject& half : fixtureHalves)
+        uploader->Release(half);
+    for (SceneObject& part : parts)
+        uploader->Release(part);
     fixtureHalves.clear();
     parts.clear();
     selection.clear();
@@ -161,6 +171,7 @@ void Scene::ClearScene() {
     sprue.isDirectInjection = false;
     hasActiveInjectionPoint = false;
     RebuildFeaturePreviews();
+    AnnounceRemoval();
     uploader->RequestRepaint();
 }
 

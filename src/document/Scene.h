@@ -83,6 +83,9 @@ public:
     void SetFeedParameters(const FeedParameters* parameters);
     // Called after every edit made by the user in the viewport.
     std::function<void()> notifyEdited;
+    // Called whenever parts or features leave the scene: an index or a face remembered
+    // elsewhere may now name another item, or none.
+    std::function<void()> itemsRemoved;
 
     // --- Import
     // Imports a part model and appends it to `parts`; failures are shown, the scene stays as it was.
@@ -189,7 +192,7 @@ public:
 
     std::vector<SceneObject> fixtureHalves; // Mould Half A, then Mould Half B
     std::vector<SceneObject> parts;
-    std::vector<int32_t> selection; // indices into parts, in selection order
+    std::vector<int32_t> selection;                    // indices into parts, in selection order
     std::vector<std::pair<float, float>> mouldOutline; // closed (x, z) polygon on the parting plane
     std::vector<InjectionPoint> injectionPoints;
     InjectionPoint activeInjectionPoint;
@@ -228,6 +231,7 @@ private:
     void Release(GpuMesh& gpu);
     void ReleaseFeatureMeshes();
     void Notify();
+    void AnnounceRemoval();
 
     UserPrompts* prompts;
     MeshUploader* uploader;

@@ -7,6 +7,7 @@
 #include <STEPControl_Writer.hxx>
 #include <Standard_Failure.hxx>
 
+#include <exception>
 #include <filesystem>
 
 namespace tavrel {
@@ -28,9 +29,9 @@ std::optional<std::pair<std::string, std::string>> ChooseExportPaths(MouldState 
     const fs::path project(projectPath);
     const std::string defaultFolder = projectPath.empty() ? "" : project.parent_path().string();
     const std::string defaultName = projectPath.empty() ? "" : project.stem().string();
-    const auto chosen = prompts.ChooseSaveFile("Export Mould Halves", defaultFolder, defaultName,
-                                               "STEP files (*.step;*.stp)|*.step;*.stp|All files (*.*)|*.*",
-                                               OverwritePrompt::None);
+    const auto chosen =
+        prompts.ChooseSaveFile("Export Mould Halves", defaultFolder, defaultName,
+                               "STEP files (*.step;*.stp)|*.step;*.stp|All files (*.*)|*.*", OverwritePrompt::None);
     if (!chosen) return std::nullopt;
 
     const fs::path path(*chosen);
@@ -56,13 +57,34 @@ std::optional<std::pair<std::string, std::string>> ChooseExportPaths(MouldState 
 
 namespace {
 
+// The kernel's default for this option ("Auto") writes a compound of several solids, as a
+// cut half often is, as an assembly with a product per solid. A half is one shape in one
+// product; the option is process-wide, so it is switched off for one transfer and put back.
+class NoAssemblyDuringTransfer {
+public:
+    NoAssemblyDuringTransfer() : previous(Interface_Static::IVal(kOption)) { Interface_Static::SetIVal(kOption, 0); }
+    ~NoAssemblyDuringTransfer() { Interface_Static::SetIVal(kOption, previous); }
+    NoAssemblyDuringTransfer(const NoAssemblyDuringTransfer&) = delete;
+    NoAssemblyDuringTransfer& operator=(const NoAssemblyDuringTransfer&) = delete;
+
+private:
+    static constexpr const char* kOption = "write.step.assembly";
+    int previous;
+};
+
 bool WriteStep(const TopoDS_Shape& shape, const std::string& path) {
     try {
-        STEPControl_Writer writer;
-        Interface_Static::SetIVal("write.step.assembly", 1);
-        if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone) return false;
+        STEPControl_Writer writer; // registers the option with its default
+        IFSelect_ReturnStatus transferred = IFSelect_RetVoid;
+        {
+            const NoAssemblyDuringTransfer scope;
+            transferred = writer.Transfer(shape, STEPControl_AsIs);
+        }
+        if (transferred != IFSelect_RetDone) return false;
         return writer.Write(path.c_str()) == IFSelect_RetDone;
     } catch (const Standard_Failure&) {
+        return false;
+    } catch (const std::exception&) {
         return false;
     }
 }

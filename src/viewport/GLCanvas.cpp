@@ -1,6 +1,7 @@
 #include "viewport/GLCanvas.h"
 
 #include "import/RenderMesh.h"
+#include "viewport/CanvasDisplay.h"
 
 #include <cmath>
 
@@ -9,17 +10,6 @@ namespace {
 
 constexpr const char* kOwner = "GLCanvas";
 
-// RGBA, double buffer, depth 24, stencil 8 and 4x multisampling; without multisampling
-// where the display offers none, rather than no window at all.
-wxGLAttributes DisplayAttributes() {
-    wxGLAttributes attributes;
-    attributes.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).Stencil(8).SampleBuffers(1).Samplers(4).EndList();
-    if (wxGLCanvas::IsDisplaySupported(attributes)) return attributes;
-    wxGLAttributes plain;
-    plain.PlatformDefaults().RGBA().DoubleBuffer().Depth(24).Stencil(8).EndList();
-    return plain;
-}
-
 } // namespace
 
 GLCanvas::GLCanvas(wxWindow* parent, UserPrompts& prompts) : GLCanvas(parent, &prompts, false) {}
@@ -27,8 +17,8 @@ GLCanvas::GLCanvas(wxWindow* parent, UserPrompts& prompts) : GLCanvas(parent, &p
 GLCanvas::GLCanvas(wxWindow* parent) : GLCanvas(parent, nullptr, true) {}
 
 GLCanvas::GLCanvas(wxWindow* parent, UserPrompts* prompts, bool previewMode)
-    : wxGLCanvas(parent, DisplayAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE,
-                 "GLCanvas"),
+    : wxGLCanvas(parent, CanvasDisplayAttributes(), wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                 wxFULL_REPAINT_ON_RESIZE, "GLCanvas"),
       previewMode(previewMode), ownPrompts(prompts ? nullptr : std::make_unique<SilentPrompts>()),
       scene(prompts ? *prompts : *ownPrompts, *this), interaction(scene, camera) {
     // GLSL 330 needs a 3.3 core context; Mesa gives only compatibility otherwise.

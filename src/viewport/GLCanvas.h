@@ -32,6 +32,7 @@
 #include "viewport/GridRenderer.h"
 #include "viewport/InteractionMode.h"
 #include "viewport/PickBuffer.h"
+#include "viewport/SurfaceSize.h"
 #include "viewport/ViewDrag.h"
 #include "viewport/ViewportInteraction.h"
 
@@ -112,10 +113,11 @@ public:
     void RenderFrame();
 
     // --- Picking
-    // The part index at the client pixel (origin top-left), or -1.
+    // The part index at a client position in logical units (origin top-left), or -1.
     int32_t PickPart(int x, int y);
-    void EnsurePickFBO(int width, int height);
-    void RenderIdBuffer(int width, int height);
+    // The id buffer at the backing-store size.
+    void EnsurePickFBO(const SurfaceSize& surface);
+    void RenderIdBuffer(const SurfaceSize& surface);
     const PickBuffer& Picking() const { return pick; }
 
     // --- Preview page
@@ -155,11 +157,11 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void UpdateCursor();
-    void ClientSizeAtLeastOne(int& width, int& height) const;
+    SurfaceSize Surface() const;
 
     // Drawing
     struct Frame {
-        int width, height;
+        SurfaceSize surface;
         glm::mat4 view, proj;
         glm::vec3 eye;
     };
@@ -175,7 +177,7 @@ private:
     void DrawFeatureSolids(const Frame& frame);
     void DrawMouldOutline(const Frame& frame);
     void DrawMarker(const glm::vec3& position, float radius);
-    void DrawIds(int width, int height);
+    void DrawIds(const SurfaceSize& surface);
     void SyncLineOverlays();
     void SyncAlignHighlights();
     void RecoverDisplayMeshes();

@@ -1,8 +1,8 @@
 #include "viewport/GLCanvas.h"
 
-#include <wx/dcclient.h>
+#include "viewport/CanvasDisplay.h"
 
-#include <algorithm>
+#include <wx/dcclient.h>
 
 namespace tavrel {
 namespace {
@@ -55,11 +55,7 @@ void GLCanvas::BindEvents() {
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &GLCanvas::OnCaptureLost, this);
 }
 
-void GLCanvas::ClientSizeAtLeastOne(int& width, int& height) const {
-    GetClientSize(&width, &height);
-    width = std::max(width, 1);
-    height = std::max(height, 1);
-}
+SurfaceSize GLCanvas::Surface() const { return SurfaceOf(*this); }
 
 void GLCanvas::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
@@ -74,9 +70,9 @@ void GLCanvas::OnSize(wxSizeEvent& event) {
 }
 
 void GLCanvas::OnMouse(wxMouseEvent& event) {
-    int width = 1, height = 1;
-    ClientSizeAtLeastOne(width, height);
-    interaction.SetClientSize(width, height);
+    // Mouse positions are logical, as the camera's rays are.
+    const SurfaceSize surface = Surface();
+    interaction.SetClientSize(surface.width, surface.height);
     const DragModifiers modifiers{event.ShiftDown(), event.ControlDown()};
     const int x = event.GetX(), y = event.GetY();
     bool repaint = false;
@@ -119,9 +115,8 @@ void GLCanvas::OnKeyDown(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    int width = 1, height = 1;
-    ClientSizeAtLeastOne(width, height);
-    interaction.SetClientSize(width, height);
+    const SurfaceSize surface = Surface();
+    interaction.SetClientSize(surface.width, surface.height);
     if (!interaction.KeyDown(KeyOf(event), DragModifiers{event.ShiftDown(), event.ControlDown()})) {
         event.Skip();
         return;

@@ -20,18 +20,17 @@ void GLCanvas::RenderFrame() {
         if (uploadsMissed) RecoverDisplayMeshes();
     }
 
-    int width = 1, height = 1;
-    ClientSizeAtLeastOne(width, height);
-    interaction.SetClientSize(width, height);
-    glViewport(0, 0, width, height);
-    if (glReady) EnsurePickFBO(width, height);
+    const SurfaceSize surface = Surface();
+    interaction.SetClientSize(surface.width, surface.height);
+    glViewport(0, 0, surface.pixelWidth, surface.pixelHeight);
+    if (glReady) EnsurePickFBO(surface);
 
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.12f, 0.14f, 0.18f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    camera.UpdateAspect(width, height);
-    const Frame frame{width, height, camera.ViewMatrix(), camera.ProjectionMatrix(), camera.Position()};
+    camera.UpdateAspect(surface.width, surface.height);
+    const Frame frame{surface, camera.ViewMatrix(), camera.ProjectionMatrix(), camera.Position()};
     if (!programs.litProgram) return;
     if (previewMode)
         DrawPreviewPath(frame);

@@ -4,11 +4,16 @@
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tavrel {
 
-void GLCanvas::EnsurePickFBO(int width, int height) { pick.Ensure(width, height, "GLCanvas"); }
+void GLCanvas::EnsurePickFBO(const SurfaceSize& surface) {
+    pick.Ensure(surface.pixelWidth, surface.pixelHeight, "GLCanvas");
+}
 
-void GLCanvas::DrawIds(int width, int height) {
+void GLCanvas::DrawIds(const SurfaceSize& surface) {
     glBindFramebuffer(GL_FRAMEBUFFER, pick.pickFramebuffer);
     glViewport(0, 0, pick.pickWidth, pick.pickHeight);
     const GLuint background = 0;
@@ -18,7 +23,7 @@ void GLCanvas::DrawIds(int width, int height) {
     glDisable(GL_BLEND);
     glUseProgram(programs.pickProgram);
 
-    camera.UpdateAspect(width, height);
+    camera.UpdateAspect(surface.width, surface.height);
     const glm::mat4 viewProj = camera.ProjectionMatrix() * camera.ViewMatrix();
     for (size_t i = 0; i < scene.parts.size(); ++i) {
         const SceneObject& part = scene.parts[i];
@@ -30,42 +35,41 @@ void GLCanvas::DrawIds(int width, int height) {
     }
 }
 
-void GLCanvas::RenderIdBuffer(int width, int height) {
-    EnsurePickFBO(width, height);
+void GLCanvas::RenderIdBuffer(const SurfaceSize& surface) {
+    EnsurePickFBO(surface);
     if (!pick.Exists() || !programs.pickProgram || scene.parts.empty()) return;
-    DrawIds(width, height);
+    DrawIds(surface);
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, surface.pixelWidth, surface.pixelHeight);
 }
 
 int32_t GLCanvas::PickPart(int x, int y) {
     if (!MakeCurrent()) return -1;
     InitGLOnce();
     if (!glReady) return -1;
-    int width = 1, height = 1;
-    ClientSizeAtLeastOne(width, height);
-    EnsurePickFBO(width, height);
-    if (!pick.Exists() || !programs.pickProgram || scene.parts.empty() || x < 0) return -1;
-    // GL rows count from the bottom.
-    const int row = pick.pickHeight - y - 1;
-    if (row < 0 || x >= pick.pickWidth || row >= pick.pickHeight) return -1;
+    const SurfaceSize surface = Surface();
+    EnsurePickFBO(surface);
+    if (!pick.Exists() || !programs.pickProgram || scene.parts.empty()) return -1;
+    // The centre of the logical pixel, so that every scale reads a pixel inside it.
+    const auto pixel = PixelUnder(surface, float(x) + 0.5f, float(y) + 0.5f);
+    if (!pixel) return -1;
 
-    DrawIds(width, height);
+    DrawIds(surface);
     GLuint id = 0;
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glReadPixels(x, row, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, &id);
+    glReadPixels(pixel->column, pixel->row, 1, 1, GL_RED_INTEGER, GL_UNSIGNED_INT, &id);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, surface.pixelWidth, surface.pixelHeight);
     glUseProgram(0);
     return id ? static_cast<int32_t>(id) - 1 : -1;
 }
 
 void GLCanvas::DrawSelectionOutline(const Frame& frame) {
-    RenderIdBuffer(frame.width, frame.height);
+    RenderIdBuffer(frame.surface);
     if (!programs.outlineProgram || !pick.pickTexture) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, frame.width, frame.height);
+    glViewport(0, 0, frame.surface.pixelWidth, frame.surface.pixelHeight);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -75,7 +79,8 @@ void GLCanvas::DrawSelectionOutline(const Frame& frame) {
     glUniform1i(programs.outlineIdTex, 0);
     glUniform2i(programs.outlineTexSize, pick.pickWidth, pick.pickHeight);
     glUniform1f(programs.outlineAlpha, 0.9f);
-    glUniform1i(programs.outlineThickness, 2);
+    // Two logical pixels wide on any display.
+    glUniform1i(programs.outlineThickness, std::max(1, static_cast<int>(std::lround(2.0 * frame.surface.scale))));
     glBindVertexArray(fullscreenVertexArray);
     for (const int32_t index : scene.selection) {
         if (index < 0 || static_cast<size_t>(index) >= scene.parts.size()) continue;

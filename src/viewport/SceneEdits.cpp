@@ -50,6 +50,7 @@ void Scene::RemoveVent(size_t index) {
     vents.erase(vents.begin() + static_cast<std::ptrdiff_t>(index));
     RebuildVentOverlays();
     uploader->RequestRepaint();
+    AnnounceRemoval();
     Notify();
 }
 
@@ -60,6 +61,7 @@ void Scene::RemoveRunner(size_t index) {
     runnerPoints.erase(runnerPoints.begin() + static_cast<std::ptrdiff_t>(index));
     RebuildRunnersAndGates();
     uploader->RequestRepaint();
+    AnnounceRemoval();
     Notify();
 }
 
@@ -71,6 +73,7 @@ void Scene::RemoveGate(size_t index) {
     UpdateGateFeeds();
     RebuildGateMeshes();
     uploader->RequestRepaint();
+    AnnounceRemoval();
     Notify();
 }
 
@@ -80,14 +83,17 @@ void Scene::RemoveEjector(size_t index) {
     ejectors.erase(ejectors.begin() + static_cast<std::ptrdiff_t>(index));
     RebuildEjectorMeshes();
     uploader->RequestRepaint();
+    AnnounceRemoval();
     Notify();
 }
 
 void Scene::ClearVents() {
-    for (VentPlacement& vent : vents) Release(vent.ventMesh);
+    for (VentPlacement& vent : vents)
+        Release(vent.ventMesh);
     vents.clear();
     RebuildVentOverlays();
     uploader->RequestRepaint();
+    AnnounceRemoval();
     Notify();
 }
 
@@ -101,6 +107,7 @@ void Scene::ClearRunners() {
     UpdateGateFeeds();
     RebuildGateMeshes();
     uploader->RequestRepaint();
+    AnnounceRemoval();
     Notify();
 }
 
@@ -113,13 +120,16 @@ void Scene::ClearGates() {
     UpdateGateFeeds();
     RebuildGateMeshes();
     uploader->RequestRepaint();
+    AnnounceRemoval();
     Notify();
 }
 
 void Scene::ClearEjectors() {
-    for (EjectorPlacement& ejector : ejectors) Release(ejector.pinMesh);
+    for (EjectorPlacement& ejector : ejectors)
+        Release(ejector.pinMesh);
     ejectors.clear();
     uploader->RequestRepaint();
+    AnnounceRemoval();
     Notify();
 }
 

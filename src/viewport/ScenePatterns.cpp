@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tavrel {
@@ -11,6 +12,9 @@ namespace {
 
 constexpr float kTwoPi = 6.28318531f;
 const char* const kNeedsOneSelected = "Pattern requires exactly one object to be selected.";
+// Every copy is built at once on the GUI thread: a typo in a count must not exhaust memory.
+constexpr int64_t kPartsWithoutQuestion = 500;
+constexpr int64_t kMostParts = 10000;
 
 // Where one copy goes and how it is turned and mirrored.
 struct CopyPlacement {
@@ -161,6 +165,22 @@ std::optional<int32_t> PatternSource(const Scene& scene, UserPrompts& prompts, c
     return source;
 }
 
+// Refuses a pattern of more than kMostParts parts and asks before one of more than
+// kPartsWithoutQuestion; `parts` counts the source part too.
+bool PatternSizeAccepted(int64_t parts, UserPrompts& prompts, const char* caption) {
+    const std::string count = std::to_string(parts);
+    if (parts > kMostParts) {
+        prompts.ShowMessage("This pattern would make " + count + " parts. A pattern can make at most " +
+                                std::to_string(kMostParts) + " parts.",
+                            caption, MessageStyle::Warning);
+        return false;
+    }
+    if (parts <= kPartsWithoutQuestion) return true;
+    return prompts.ShowMessage("This pattern will make " + count +
+                                   " parts, which can take a long time and a lot of memory. Continue?",
+                               caption, MessageStyle::WarningQuestion) == MessageAnswer::Yes;
+}
+
 // Moves the source part, appends the copies with their attachments; returns the source
 // followed by the copies' indices.
 std::vector<int32_t> ApplyLayout(Scene& scene, MeshUploader& uploader, int32_t source, const PatternLayout& layout) {
@@ -177,6 +197,7 @@ std::vector<int32_t> ApplyLayout(Scene& scene, MeshUploader& uploader, int32_t s
 void Scene::CircularPattern(int32_t count, bool useRadius, float radius, bool rotateCopies) {
     const auto source = PatternSource(*this, *prompts, "Circular Pattern");
     if (!source || count <= 1) return;
+    if (!PatternSizeAccepted(count, *prompts, "Circular Pattern")) return;
     const PatternLayout layout = CircularLayout(parts[*source], count, useRadius, radius, rotateCopies);
     FollowParents(ApplyLayout(*this, *uploader, *source, layout));
     uploader->RequestRepaint();
@@ -186,7 +207,9 @@ void Scene::CircularPattern(int32_t count, bool useRadius, float radius, bool ro
 void Scene::GridPattern(int32_t countX, int32_t countZ, bool mirrorX, bool mirrorZ, bool useSize, float length,
                         float width) {
     const auto source = PatternSource(*this, *prompts, "Grid Pattern");
-    if (!source || countX <= 0 || countZ <= 0 || static_cast<int64_t>(countX) * countZ <= 1) return;
+    const int64_t total = static_cast<int64_t>(countX) * countZ;
+    if (!source || countX <= 0 || countZ <= 0 || total <= 1) return;
+    if (!PatternSizeAccepted(total, *prompts, "Grid Pattern")) return;
     const PatternLayout layout = GridLayout(parts[*source], countX, countZ, mirrorX, mirrorZ, useSize, length, width);
     FollowParents(ApplyLayout(*this, *uploader, *source, layout));
     uploader->RequestRepaint();

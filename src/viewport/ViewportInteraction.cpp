@@ -43,7 +43,11 @@ int32_t NearestFeature(const Scene& scene, M kind, const Ray& ray) {
 
 } // namespace
 
-ViewportInteraction::ViewportInteraction(Scene& scene, Camera& camera) : scene(scene), camera(camera), align(scene) {}
+ViewportInteraction::ViewportInteraction(Scene& scene, Camera& camera) : scene(scene), camera(camera), align(scene) {
+    scene.itemsRemoved = [this] { ForgetPicks(); };
+}
+
+ViewportInteraction::~ViewportInteraction() { scene.itemsRemoved = nullptr; }
 
 void ViewportInteraction::SetClientSize(int w, int h) {
     width = w;
@@ -164,11 +168,7 @@ bool ViewportInteraction::KeyDown(ViewportKey key, DragModifiers modifiers) {
     switch (key) {
     case ViewportKey::Escape:
         if (mode == M::Select) return false;
-        ClearHovers();
-        editIndex = -1;
-        dragPending = false;
-        align.ClearHover();
-        align.ClearFirstFace();
+        ForgetPicks();
         mode = M::Select;
         if (resetToolButtons) resetToolButtons();
         return true;
@@ -187,9 +187,6 @@ bool ViewportInteraction::KeyDown(ViewportKey key, DragModifiers modifiers) {
     case ViewportKey::Delete:
         if (scene.selection.empty()) return false;
         scene.DeleteSelection();
-        // Part numbers shift: remembered faces may now name another part.
-        align.ClearHover();
-        align.ClearFirstFace();
         return true;
     case ViewportKey::Other: return false;
     }
@@ -240,8 +237,10 @@ void ViewportInteraction::ClickSelect(float x, float y, DragModifiers modifiers)
     const auto found = std::find(selection.begin(), selection.end(), picked);
     if (modifiers.control) {
         if (picked < 0) return;
-        if (found != selection.end()) selection.erase(found);
-        else selection.push_back(picked);
+        if (found != selection.end())
+            selection.erase(found);
+        else
+            selection.push_back(picked);
     } else if (picked < 0) {
         selection.clear();
     } else if (found == selection.end()) {
@@ -284,9 +283,12 @@ void ViewportInteraction::ClickInjectionPoint(const Ray& ray) {
     if (resetToolButtons) resetToolButtons();
 }
 
-void ViewportInteraction::ForgetEditPick() {
+void ViewportInteraction::ForgetPicks() {
     editIndex = -1;
     dragPending = false;
+    ClearHovers();
+    align.ClearHover();
+    align.ClearFirstFace();
 }
 
 void ViewportInteraction::ApplyPendingDrag() {

@@ -27,7 +27,11 @@ struct HoverMarker {
 // method returns true.
 class ViewportInteraction {
 public:
+    // Listens to the scene's removals for as long as it lives.
     ViewportInteraction(Scene& scene, Camera& camera);
+    ~ViewportInteraction();
+    ViewportInteraction(const ViewportInteraction&) = delete;
+    ViewportInteraction& operator=(const ViewportInteraction&) = delete;
 
     // The part under a pixel, by the canvas's id buffer; -1 for none.
     std::function<int32_t(float x, float y)> pickPart;
@@ -53,8 +57,9 @@ public:
     void RefreshHover();
 
     int32_t EditIndex() const { return editIndex; }
-    // Drops the feature picked for editing, e.g. after its list was cleared.
-    void ForgetEditPick();
+    // Drops everything that names a part or feature by index: the feature picked for
+    // editing with its pending drag, the hover markers and the align faces.
+    void ForgetPicks();
     const HoverMarker& Hover(InteractionMode placementMode) const;
     AlignTool& Align() { return align; }
 

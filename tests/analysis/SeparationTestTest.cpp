@@ -6,7 +6,12 @@
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
+#include <BRep_TEdge.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,6 +132,44 @@ TEST(SeparationTest, HookLocksTheUpperHalf) {
                   "  Half 2: clear  (overlap 0.000 mm³)\n"
                   "\nEnable \"Show mould overlay\" to see the interference region (red); hide the Shot toggle to "
                   "view it clearly.");
+}
+
+// What a boolean in the kernel's destructive mode may change in its arguments: the
+// tolerances of vertices, edges and faces and the curve representations kept on each edge.
+std::vector<double> Fingerprint(const TopoDS_Shape& shape) {
+    std::vector<double> values;
+    TopTools_IndexedMapOfShape vertices, edges, faces;
+    TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    for (int i = 1; i <= vertices.Extent(); ++i)
+        values.push_back(BRep_Tool::Tolerance(TopoDS::Vertex(vertices(i))));
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+        values.push_back(BRep_Tool::Tolerance(edge));
+        values.push_back(Handle(BRep_TEdge)::DownCast(edge.TShape())->Curves().Size());
+    }
+    for (int i = 1; i <= faces.Extent(); ++i)
+        values.push_back(BRep_Tool::Tolerance(TopoDS::Face(faces(i))));
+    return values;
+}
+
+TEST(SeparationTest, TheSharedShotIsLeftAsItWas) {
+    // Lifted, the halves touch the shot along its faces: the case where a destructive
+    // common adds pcurves and widens tolerances on the shot's own edges.
+    for (const TopoDS_Shape& shot : {HookShot(), DraftedShot(), Box(-5, -5, -5, 10, 10, 10)}) {
+        const std::vector<TopoDS_Shape> halves = HalvesAround(shot);
+        const std::vector<double> before = Fingerprint(shot);
+        const double volumeBefore = VolumeOf(shot).Mass();
+        for (const float lift : {1.0f, 0.05f, 25.0f}) {
+            SeparationSettings settings;
+            settings.lift = lift;
+            TopoDS_Shape overlap;
+            RunSeparationTest(shot, halves, settings, &overlap);
+        }
+        EXPECT_EQ(Fingerprint(shot), before);
+        EXPECT_EQ(VolumeOf(shot).Mass(), volumeBefore);
+    }
 }
 
 TEST(SeparationTest, LiftSetsHowFarTheHookIsEntered) {

@@ -48,42 +48,42 @@ TEST_F(FixtureFileTest, WritesTheExactLayout) {
     std::string error;
     ASSERT_TRUE(WriteFixtureFile(folder.File("demo.fixture"), SampleFixture(folder), error)) << error;
     EXPECT_EQ(ReadFile(folder.File("demo.fixture")), "[fixture]\n"
-                                                      "modelA = half_a.step\n"
-                                                      "modelB = models/half_b.step\n"
-                                                      "\n"
-                                                      "[injection_point.0]\n"
-                                                      "label = Top\n"
-                                                      "type  = axial\n"
-                                                      "x     = 12.3457\n"
-                                                      "y     = 20\n"
-                                                      "z     = -0.5\n"
-                                                      "\n"
-                                                      "[injection_point.1]\n"
-                                                      "label = \n"
-                                                      "type  = radial\n"
-                                                      "x     = 0\n"
-                                                      "y     = 0\n"
-                                                      "z     = 1e-07\n"
-                                                      "\n"
-                                                      "[vent_defaults]\n"
-                                                      "type = Rectangular\n"
-                                                      "\n"
-                                                      "[sprue_defaults]\n"
-                                                      "diameter = 5.00126\n"
-                                                      "draft_angle = 1.5\n"
-                                                      "\n"
-                                                      "[gate_defaults]\n"
-                                                      "type = Tapered Cylinder\n"
-                                                      "diameter = 3\n"
-                                                      "\n"
-                                                      "[half_a_transform]\n"
-                                                      "position_x = 0\n"
-                                                      "position_y = 0.1\n"
-                                                      "position_z = 0\n"
-                                                      "rotation_x = 0\n"
-                                                      "rotation_y = 0.100000001\n"
-                                                      "rotation_z = 0\n"
-                                                      "scale      = 2\n");
+                                                     "modelA = half_a.step\n"
+                                                     "modelB = models/half_b.step\n"
+                                                     "\n"
+                                                     "[injection_point.0]\n"
+                                                     "label = Top\n"
+                                                     "type  = axial\n"
+                                                     "x     = 12.3457\n"
+                                                     "y     = 20\n"
+                                                     "z     = -0.5\n"
+                                                     "\n"
+                                                     "[injection_point.1]\n"
+                                                     "label = \n"
+                                                     "type  = radial\n"
+                                                     "x     = 0\n"
+                                                     "y     = 0\n"
+                                                     "z     = 1e-07\n"
+                                                     "\n"
+                                                     "[vent_defaults]\n"
+                                                     "type = Rectangular\n"
+                                                     "\n"
+                                                     "[sprue_defaults]\n"
+                                                     "diameter = 5.00126\n"
+                                                     "draft_angle = 1.5\n"
+                                                     "\n"
+                                                     "[gate_defaults]\n"
+                                                     "type = Tapered Cylinder\n"
+                                                     "diameter = 3\n"
+                                                     "\n"
+                                                     "[half_a_transform]\n"
+                                                     "position_x = 0\n"
+                                                     "position_y = 0.1\n"
+                                                     "position_z = 0\n"
+                                                     "rotation_x = 0\n"
+                                                     "rotation_y = 0.100000001\n"
+                                                     "rotation_z = 0\n"
+                                                     "scale      = 2\n");
 }
 
 TEST_F(FixtureFileTest, ReadsBackWhatWasWritten) {
@@ -140,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tolerance, FixtureReaderCases,
     ::testing::Values(
         ReadCase{"PointsInFileOrder",
-                 "[fixture]\nmodelA=a\nmodelB=b\n[injection_point.7]\nlabel=seven\n[injection_point.2]\nlabel=two\n", true,
+                 "[fixture]\nmodelA=a\nmodelB=b\n[injection_point.7]\nlabel=seven\n[injection_point.2]\nlabel=two\n",
+                 true,
                  [](const FixtureDefinition& d, const std::string&) {
                      ASSERT_EQ(d.injectionPoints.size(), 2u);
                      EXPECT_EQ(d.injectionPoints[0].label, "seven");
@@ -154,9 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(d.injectionPoints.size(), 3u);
                      EXPECT_EQ(d.injectionPoints[0].type, InjectionType::Radial);
                      EXPECT_EQ(d.injectionPoints[1].type, InjectionType::Axial);
-                     EXPECT_EQ(d.injectionPoints[2].type, InjectionType::Axial);
+                     EXPECT_EQ(d.injectionPoints[2].type, InjectionType::Radial) << "nan is refused: y stays 0";
                  }},
-        ReadCase{"LabelOnlyPointAtOrigin", "[fixture]\nmodelA=a\nmodelB=b\n[injection_point.0]\nlabel =   Gate 1  \n", true,
+        ReadCase{"LabelOnlyPointAtOrigin", "[fixture]\nmodelA=a\nmodelB=b\n[injection_point.0]\nlabel =   Gate 1  \n",
+                 true,
                  [](const FixtureDefinition& d, const std::string&) {
                      ASSERT_EQ(d.injectionPoints.size(), 1u);
                      EXPECT_EQ(d.injectionPoints[0], (InjectionPoint{"Gate 1", 0, 0, 0, InjectionType::Radial}));

@@ -131,6 +131,35 @@ TEST_F(ProjectSnapshot, MissingFixtureWarnsAndLoadsTheRest) {
     EXPECT_TRUE(opened.sprue.hasSprue);
 }
 
+TEST_F(ProjectSnapshot, RefusedNumbersOfProjectAndFixtureAreShownAndNotUsed) {
+    test::WriteFile(fixturePath, test::ReadFile(fixturePath) + "\n[half_a_transform]\nscale = 0\nposition_y = nan\n");
+    const std::string path = folder.File("design.tvp");
+    std::string error;
+    ASSERT_TRUE(WriteProjectFile(path, BuildProjectData(scene, MouldParameters{}, fixturePath), error));
+    test::WriteFile(path, test::ReadFile(path) + "\n[object.1]\npath = part0.step\nscale = -1\nposX = inf\n");
+    ProjectData loaded;
+    ASSERT_TRUE(ReadProjectFile(path, loaded, error));
+
+    Scene opened(prompts, uploader);
+    RecordingHost host;
+    ApplyProjectData(opened, loaded, host, prompts);
+    const std::string fixtureFile = std::filesystem::canonical(fixturePath).string();
+    EXPECT_EQ(prompts.Messages(),
+              (std::vector<std::string>{
+                  "message Warning|Warning|Some values could not be used:\n\n" + path +
+                      ": [object.1] scale = -1 is not above zero; 1 is used.\n" + path +
+                      ": [object.1] posX = inf is not a finite number and was ignored.",
+                  "message Warning|Warning|Some values could not be used:\n\n" + fixtureFile +
+                      ": [half_a_transform] scale = 0 is not above zero; 1 is used.\n" + fixtureFile +
+                      ": [half_a_transform] position_y = nan is not a finite number and was ignored.",
+              }));
+    ASSERT_EQ(opened.fixtureHalves.size(), 2u);
+    EXPECT_EQ(opened.mouldOutline, scene.mouldOutline) << "half A placed at scale 1 and height 0";
+    ASSERT_EQ(opened.parts.size(), 2u);
+    EXPECT_EQ(opened.parts[1].scale, 1.0f);
+    EXPECT_EQ(opened.parts[1].posX, 0.0f);
+}
+
 TEST_F(ProjectSnapshot, MissingPartReportsItsImportErrorAndGoesOn) {
     ProjectData saved = BuildProjectData(scene, MouldParameters{}, "");
     saved.objects.insert(saved.objects.begin(), ProjectObjectEntry{folder.File("lost.stl")});

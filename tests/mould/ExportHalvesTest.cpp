@@ -2,13 +2,20 @@
 #include "TestFiles.h"
 #include "TestShapes.h"
 
+#include "viewport/SceneScenario.h"
+
 #include "mould/ExportHalves.h"
 #include "mould/WorldPlacement.h"
 
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <GProp_GProps.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopExp_Explorer.hxx>
 #include <gtest/gtest.h>
+
+#include <regex>
 
 namespace tavrel {
 namespace {
@@ -31,16 +38,17 @@ protected:
 
 TEST_F(ExportDialogue, NeedsAGeneratedMould) {
     EXPECT_FALSE(ChooseExportPaths(MouldState::NotGenerated, "", prompts));
-    EXPECT_EQ(prompts.events,
-              (std::vector<std::string>{"message Information|Export|Mould must be generated before it can be exported."}));
+    EXPECT_EQ(prompts.events, (std::vector<std::string>{
+                                  "message Information|Export|Mould must be generated before it can be exported."}));
 }
 
 TEST_F(ExportDialogue, AsksAfterEditsAndStopsOnNo) {
     prompts.answer = MessageAnswer::No;
     EXPECT_FALSE(ChooseExportPaths(MouldState::EditedSinceGeneration, "", prompts));
     ASSERT_EQ(prompts.events.size(), 1u);
-    EXPECT_EQ(prompts.events[0], "message WarningQuestion|Export|An edit has been made since the last Mould Generation, some "
-                                 "features may not be reflected. Would you like to continue?");
+    EXPECT_EQ(prompts.events[0],
+              "message WarningQuestion|Export|An edit has been made since the last Mould Generation, some "
+              "features may not be reflected. Would you like to continue?");
 }
 
 TEST_F(ExportDialogue, DerivesBothNamesFromTheChosenBase) {
@@ -52,9 +60,10 @@ TEST_F(ExportDialogue, DerivesBothNamesFromTheChosenBase) {
         ASSERT_TRUE(paths) << chosen;
         EXPECT_EQ(paths->first, folder.File("mould_a.step"));
         EXPECT_EQ(paths->second, folder.File("mould_b.step"));
-        EXPECT_EQ(prompts.events, (std::vector<std::string>{"save dialog Export Mould Halves|" + folder.Path().string() +
-                                                            "|design|STEP files (*.step;*.stp)|*.step;*.stp|All "
-                                                            "files (*.*)|*.*"}));
+        EXPECT_EQ(prompts.events,
+                  (std::vector<std::string>{"save dialog Export Mould Halves|" + folder.Path().string() +
+                                            "|design|STEP files (*.step;*.stp)|*.step;*.stp|All "
+                                            "files (*.*)|*.*"}));
     }
 }
 
@@ -111,7 +120,8 @@ TEST_F(ExportWriter, WritesTheFirstTwoHalvesInWorldSpace) {
 
 TEST_F(ExportWriter, FailuresAreReportedAndNeverCalledSuccess) {
     ExportMouldHalves(scene, "a", "b", prompts);
-    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"message Warning|Export Failed|No fixtures loaded to export."}));
+    EXPECT_EQ(prompts.Messages(),
+              (std::vector<std::string>{"message Warning|Export Failed|No fixtures loaded to export."}));
 
     prompts.events.clear();
     SceneObject lost;
@@ -126,6 +136,45 @@ TEST_F(ExportWriter, FailuresAreReportedAndNeverCalledSuccess) {
     prompts.events.clear();
     ExportMouldHalves(scene, "", "", prompts);
     EXPECT_TRUE(prompts.Messages().empty()) << "nothing written, nothing claimed";
+}
+
+int CountSolids(const TopoDS_Shape& shape) {
+    int count = 0;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
+        ++count;
+    return count;
+}
+
+int CountMatches(const std::string& text, const std::regex& pattern) {
+    return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), {}));
+}
+
+class ExportOfACutMould : public test::SceneScenario {};
+
+TEST_F(ExportOfACutMould, EachHalfIsOneProductWithoutAssembly) {
+    // A slab through the whole of half A splits it into two solids.
+    AddPartBox({-70, 10, -60}, {140, 5, 120});
+    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(scene.fixtureHalves[0].hasCutShape);
+    ASSERT_EQ(scene.fixtureHalves[0].cutShape.ShapeType(), TopAbs_COMPOUND);
+    ASSERT_EQ(CountSolids(scene.fixtureHalves[0].cutShape), 2);
+    prompts.events.clear();
+
+    STEPControl_Writer registersTheOptions;
+    const int optionBefore = Interface_Static::IVal("write.step.assembly");
+    ExportMouldHalves(scene, folder.File("m_a.step"), folder.File("m_b.step"), prompts);
+    EXPECT_EQ(prompts.Messages(),
+              (std::vector<std::string>{"message Information|Export Complete|Fixtures exported successfully."}));
+    EXPECT_EQ(Interface_Static::IVal("write.step.assembly"), optionBefore) << "nothing is left set for the process";
+    for (const char* name : {"m_a.step", "m_b.step"}) {
+        const std::string text = test::ReadFile(folder.File(name));
+        EXPECT_EQ(text.find("NEXT_ASSEMBLY_USAGE_OCCURRENCE"), std::string::npos) << name;
+        EXPECT_EQ(CountMatches(text, std::regex(R"(=\s*PRODUCT\s*\()")), 1) << name;
+    }
+    const auto a = ReadStepShape(folder.File("m_a.step"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(CountSolids(*a), 2);
+    EXPECT_NEAR(Volume(*a), Volume(scene.fixtureHalves[0].cutShape), 1e-3);
 }
 
 } // namespace

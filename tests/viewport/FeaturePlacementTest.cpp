@@ -14,8 +14,7 @@ using test::SceneScenario;
 class FeaturePlacement : public SceneScenario {};
 
 TEST_F(FeaturePlacement, MouldOutlineIsTheFixtureRectangle) {
-    EXPECT_EQ(scene.mouldOutline,
-              (std::vector<std::pair<float, float>>{{-60, -50}, {60, -50}, {60, 50}, {-60, 50}}));
+    EXPECT_EQ(scene.mouldOutline, (std::vector<std::pair<float, float>>{{-60, -50}, {60, -50}, {60, 50}, {-60, 50}}));
     EXPECT_TRUE(scene.PointInOutline(0, 0));
     EXPECT_TRUE(scene.PointInOutline(60, 50)) << "on the outline counts as inside";
     EXPECT_FALSE(scene.PointInOutline(61, 0));
@@ -29,7 +28,7 @@ TEST_F(FeaturePlacement, RunnersOnlyInsideTheOutlineAndBelowTheHorizon) {
     EXPECT_NEAR(scene.runnerPoints[0].pos.z, 20.0f, 0.5f);
     EXPECT_NEAR(scene.runnerPoints[0].pos.y, 0.0f, 1e-3f);
 
-    ClickAt({70, 0, 0}); // outside the outline
+    ClickAt({70, 0, 0});                            // outside the outline
     view.ButtonDown(MouseButton::Left, 400, 0, {}); // top edge: the ray passes above the horizon
     view.ButtonUp(MouseButton::Left);
     EXPECT_EQ(scene.runnerPoints.size(), 1u);
@@ -152,8 +151,7 @@ TEST_F(SprueScenario, GateConeTurnsIntoASubRunnerBeyondTheTransitionLength) {
     ASSERT_NE(cone, nullptr);
     // The cone's end ring (vertex 32) lies at the transition point with the sub-runner's radius.
     const glm::vec3 ring(cone->vertices[32 * 6], cone->vertices[32 * 6 + 1], cone->vertices[32 * 6 + 2]);
-    const glm::vec3 mid =
-        gate.pos + glm::normalize(gate.feedPoint - gate.pos) * (1.0f / std::tan(glm::radians(1.0f)));
+    const glm::vec3 mid = gate.pos + glm::normalize(gate.feedPoint - gate.pos) * (1.0f / std::tan(glm::radians(1.0f)));
     EXPECT_NEAR(glm::length(ring - mid), 2.5f, 1e-3f);
 
     // A runner passing near the gate becomes its feed, and the gate is short again.
@@ -221,7 +219,7 @@ TEST_F(FeaturePlacement, RemoveAndEditPickTheNearestWithinThreeMillimetres) {
     EXPECT_EQ(notifications, 2) << "edit drags do not notify";
 
     // A cleared list leaves nothing picked: a later drag moves nothing.
-    view.ForgetEditPick();
+    view.ForgetPicks();
     EXPECT_EQ(view.EditIndex(), -1);
     view.ButtonDown(MouseButton::Left, int(std::lround(to.x)), int(std::lround(to.y)), {});
     view.Motion(int(std::lround(from.x)), int(std::lround(from.y)), {});

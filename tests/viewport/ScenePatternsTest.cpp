@@ -188,6 +188,64 @@ TEST_F(ScenePatternsTest, TwoSelectedPartsAreRefusedWithAMessage) {
     EXPECT_EQ(notified, 0);
 }
 
+struct PatternSizeCase {
+    std::string name;
+    std::function<void(Scene&)> run;
+    MessageAnswer answer;
+    std::string message; // empty: no message expected
+    size_t partsAfter;
+};
+
+std::string Question(const std::string& caption, const std::string& parts) {
+    return "message WarningQuestion|" + caption + "|This pattern will make " + parts +
+           " parts, which can take a long time and a lot of memory. Continue?";
+}
+
+std::string Refusal(const std::string& caption, const std::string& parts) {
+    return "message Warning|" + caption + "|This pattern would make " + parts +
+           " parts. A pattern can make at most 10000 parts.";
+}
+
+TEST_F(ScenePatternsTest, LargePatternsAreQuestionedAndHugeOnesRefused) {
+    const std::vector<PatternSizeCase> cases = {
+        {"500 on a circle", [](Scene& s) { s.CircularPattern(500, false, 0.0f, true); }, MessageAnswer::No, "", 500},
+        {"501 on a circle, no", [](Scene& s) { s.CircularPattern(501, false, 0.0f, true); }, MessageAnswer::No,
+         Question("Circular Pattern", "501"), 1},
+        {"501 on a circle, yes", [](Scene& s) { s.CircularPattern(501, false, 0.0f, true); }, MessageAnswer::Yes,
+         Question("Circular Pattern", "501"), 501},
+        {"10000 on a circle", [](Scene& s) { s.CircularPattern(10000, false, 0.0f, true); }, MessageAnswer::No,
+         Question("Circular Pattern", "10000"), 1},
+        {"40000 on a circle", [](Scene& s) { s.CircularPattern(40000, false, 0.0f, true); }, MessageAnswer::Yes,
+         Refusal("Circular Pattern", "40000"), 1},
+        {"25 x 20 grid", [](Scene& s) { s.GridPattern(25, 20, false, false, false, 0.0f, 0.0f); }, MessageAnswer::No,
+         "", 500},
+        {"23 x 22 grid, yes", [](Scene& s) { s.GridPattern(23, 22, true, false, true, 200.0f, 200.0f); },
+         MessageAnswer::Yes, Question("Grid Pattern", "506"), 506},
+        {"100 x 101 grid", [](Scene& s) { s.GridPattern(100, 101, false, false, false, 0.0f, 0.0f); },
+         MessageAnswer::Yes, Refusal("Grid Pattern", "10100"), 1},
+        {"5000 x 5000 grid", [](Scene& s) { s.GridPattern(5000, 5000, false, false, false, 0.0f, 0.0f); },
+         MessageAnswer::Yes, Refusal("Grid Pattern", "25000000"), 1},
+        {"100000 x 100000 grid", [](Scene& s) { s.GridPattern(100000, 100000, false, false, false, 0.0f, 0.0f); },
+         MessageAnswer::Yes, Refusal("Grid Pattern", "10000000000"), 1},
+    };
+    for (const PatternSizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.parts.clear();
+        AddSelectedCube({30.0f, 0.0f, 20.0f});
+        prompts.events.clear();
+        prompts.answer = c.answer;
+        notified = 0;
+        c.run(scene);
+        EXPECT_EQ(prompts.Messages(),
+                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        EXPECT_EQ(scene.parts.size(), c.partsAfter);
+        EXPECT_EQ(notified, c.partsAfter > 1 ? 1 : 0);
+        if (c.partsAfter == 1) {
+            EXPECT_TRUE(Near(PositionOf(0), {30.0f, 0.0f, 20.0f})) << "the source part stays put";
+        }
+    }
+}
+
 struct GridCopy {
     glm::vec3 pos;
     bool mirrorX, mirrorZ;
