@@ -44,7 +44,8 @@ void Scene::Notify() {
 
 void Scene::SelectAll() {
     selection.clear();
-    for (size_t i = 0; i < parts.size(); ++i) selection.push_back(static_cast<int32_t>(i));
+    for (size_t i = 0; i < parts.size(); ++i)
+        selection.push_back(static_cast<int32_t>(i));
     uploader->RequestRepaint();
 }
 
@@ -57,7 +58,7 @@ void Scene::CopySelection() {
         const SceneObject& part = parts[index];
         clipboard.push_back(ClipboardEntry{part.positions, part.indices, part.sourcePath, part.shape, part.hasSolid,
                                            part.isPart, part.yaw, part.pitch, part.roll, part.scale, part.mirrorX,
-                                           part.mirrorZ});
+                                           part.mirrorZ, part.findings});
     }
 }
 
@@ -80,6 +81,7 @@ void Scene::PasteClipboard() {
         part.scale = entry.scale;
         part.mirrorX = entry.mirrorX;
         part.mirrorZ = entry.mirrorZ;
+        part.findings = entry.findings;
         TriangleMesh display;
         StoreRenderMesh(display, BuildRenderMesh(entry.positions, entry.indices, kCreaseAngleDegrees));
         uploader->Upload(display, part);
@@ -139,14 +141,18 @@ void Scene::ReleaseFeatureMeshes() {
         Release(gate.gateMesh);
         Release(gate.subRunnerMesh);
     }
-    for (VentPlacement& vent : vents) Release(vent.ventMesh);
-    for (EjectorPlacement& ejector : ejectors) Release(ejector.pinMesh);
+    for (VentPlacement& vent : vents)
+        Release(vent.ventMesh);
+    for (EjectorPlacement& ejector : ejectors)
+        Release(ejector.pinMesh);
 }
 
 void Scene::ClearScene() {
     ReleaseFeatureMeshes();
-    for (SceneObject& half : fixtureHalves) uploader->Release(half);
-    for (SceneObject& part : parts) uploader->Release(part);
+    for (SceneObject& half : fixtureHalves)
+        uploader->Release(half);
+    for (SceneObject& part : parts)
+        uploader->Release(part);
     fixtureHalves.clear();
     parts.clear();
     selection.clear();
