@@ -21,7 +21,8 @@ void AddSolidNotices(ImportResult& result, bool mesh) {
                    "model in its CAD program and export it again.",
             MessageStyle::Warning);
     }
-    if (result.hasShape && !findings.valid) {
+    // An open shape fails the checker for being open; the warning about that says enough.
+    if (result.hasShape && findings.closed && !findings.valid) {
         AddNotice(result, kInvalidSolidCaption,
                   "The geometry kernel's check finds faults in this model's solid. Generate Mould will refuse to "
                   "cut with it.",
