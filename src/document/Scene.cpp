@@ -44,8 +44,7 @@ void Scene::Notify() {
 
 void Scene::SelectAll() {
     selection.clear();
-    for (size_t i = 0; i < parts.size(); ++i)
-        selection.push_back(static_cast<int32_t>(i));
+    for (size_t i = 0; i < parts.size(); ++i) selection.push_back(static_cast<int32_t>(i));
     uploader->RequestRepaint();
 }
 
@@ -141,18 +140,14 @@ void Scene::ReleaseFeatureMeshes() {
         Release(gate.gateMesh);
         Release(gate.subRunnerMesh);
     }
-    for (VentPlacement& vent : vents)
-        Release(vent.ventMesh);
-    for (EjectorPlacement& ejector : ejectors)
-        Release(ejector.pinMesh);
+    for (VentPlacement& vent : vents) Release(vent.ventMesh);
+    for (EjectorPlacement& ejector : ejectors) Release(ejector.pinMesh);
 }
 
 void Scene::ClearScene() {
     ReleaseFeatureMeshes();
-    for (SceneObject& half : fixtureHalves)
-        uploader->Release(half);
-    for (SceneObject& part : parts)
-        uploader->Release(part);
+    for (SceneObject& half : fixtureHalves) uploader->Release(half);
+    for (SceneObject& part : parts) uploader->Release(part);
     fixtureHalves.clear();
     parts.clear();
     selection.clear();

@@ -191,7 +191,7 @@ public:
 
     std::vector<SceneObject> fixtureHalves; // Mould Half A, then Mould Half B
     std::vector<SceneObject> parts;
-    std::vector<int32_t> selection;                    // indices into parts, in selection order
+    std::vector<int32_t> selection; // indices into parts, in selection order
     std::vector<std::pair<float, float>> mouldOutline; // closed (x, z) polygon on the parting plane
     std::vector<InjectionPoint> injectionPoints;
     InjectionPoint activeInjectionPoint;

@@ -77,7 +77,7 @@ void FinishMeshImport(TriangleMesh&& mesh, ImportResult& result) {
     result.hasShape = !result.shape.IsNull();
     findings.selfIntersecting = MeshSelfIntersects(mesh.positions, mesh.indices);
     result.isSolid = result.hasShape && findings.closed && IsSolidOrSolids(result.shape);
-    AddSolidNotices(result, true);
+    AddSolidNotices(result);
     result.meshes.push_back(std::move(mesh));
 }
 

@@ -121,11 +121,8 @@ void FillSmallHoles(Mesh& mesh, MeshRepairReport& report) {
     std::vector<Halfedge> cycles;
     PMP::extract_boundary_cycles(mesh, std::back_inserter(cycles));
     for (const Halfedge border : cycles) {
-        size_t edges = 0;
-        for (const Halfedge h : CGAL::halfedges_around_face(border, mesh)) {
-            (void)h;
-            ++edges;
-        }
+        const auto cycle = CGAL::halfedges_around_face(border, mesh);
+        const auto edges = static_cast<size_t>(std::distance(cycle.begin(), cycle.end()));
         const size_t piece = pieceOf[mesh.face(mesh.opposite(border))];
         if (double(edges) > kSmallHoleShare * 1.5 * double(pieceFaces[piece])) continue;
         std::vector<Face> patch;

@@ -49,7 +49,7 @@ void KeepSolids(const TopoDS_Shape& shape, ImportResult& result) {
                       "). Generate Mould will refuse to cut with it.",
                   MessageStyle::Warning);
     }
-    AddSolidNotices(result, false);
+    AddSolidNotices(result);
 }
 
 } // namespace
