@@ -62,7 +62,7 @@ void Scene::CopySelection() {
         const SceneObject& part = parts[index];
         clipboard.push_back(ClipboardEntry{part.positions, part.indices, part.sourcePath, part.shape, part.hasSolid,
                                            part.isPart, part.yaw, part.pitch, part.roll, part.scale, part.mirrorX,
-                                           part.mirrorZ});
+                                           part.mirrorZ, part.findings});
     }
 }
 
@@ -85,6 +85,7 @@ void Scene::PasteClipboard() {
         part.scale = entry.scale;
         part.mirrorX = entry.mirrorX;
         part.mirrorZ = entry.mirrorZ;
+        part.findings = entry.findings;
         TriangleMesh display;
         StoreRenderMesh(display, BuildRenderMesh(entry.positions, entry.indices, kCreaseAngleDegrees));
         uploader->Upload(display, part);

@@ -23,6 +23,7 @@
 
 namespace tavrel {
 
+struct ImportResult;
 struct ProjectData;
 
 // The line overlays as vertex pairs; `version` changes whenever any of them is rebuilt.
@@ -61,6 +62,7 @@ struct ClipboardEntry {
     uint32_t isPart = 1;
     float yaw = 0.0f, pitch = 0.0f, roll = 0.0f, scale = 1.0f;
     bool mirrorX = false, mirrorZ = false;
+    SolidFindings findings;
 };
 
 // The parent data that lets a gate or vent follow its part.
@@ -221,6 +223,8 @@ public:
 private:
     enum class ImportTarget { Part, FixtureHalf };
     bool ImportObject(const std::string& path, ImportTarget target, const HalfTransform* placement);
+    void AddObject(ImportResult& result, const std::string& path, std::vector<SceneObject>& list,
+                   const HalfTransform* placement, ProgressDisplay& progress);
     MouldParameters Dimensions() const;
     void BuildSprueMeshes();
     // Removes the sprue and everything that hangs on its parting point from the display.

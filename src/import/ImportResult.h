@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/SceneTypes.h"
+#include "document/UserPrompts.h"
 #include "import/TriangleMesh.h"
 
 #include <TopoDS_Shape.hxx>
@@ -9,6 +11,13 @@
 
 namespace tavrel {
 
+// A message the import shows once the object is in the scene.
+struct ImportNotice {
+    std::string caption;
+    std::string text;
+    MessageStyle style = MessageStyle::Warning;
+};
+
 // What every model reader returns. Success means an empty `error`.
 struct ImportResult {
     std::vector<TriangleMesh> meshes; // one on success, none on failure
@@ -16,6 +25,8 @@ struct ImportResult {
     bool hasShape = false;
     bool isSolid = false;
     std::string error;
+    SolidFindings findings;
+    std::vector<ImportNotice> notices; // besides the "Non-manifold mesh" warning
 };
 
 } // namespace tavrel

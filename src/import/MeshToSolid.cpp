@@ -1,5 +1,7 @@
 #include "import/MeshToSolid.h"
 
+#include "import/MeshTopology.h"
+
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -10,6 +12,7 @@
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
@@ -20,7 +23,6 @@
 #include <gp_Pnt.hxx>
 
 #include <algorithm>
-#include <utility>
 
 namespace tavrel {
 namespace {
@@ -54,53 +56,6 @@ TopoDS_Face MakeTriangleFace(const gp_Pnt& pa, const gp_Pnt& pb, const gp_Pnt& p
     }
 }
 
-uint64_t HalfEdgeKey(uint32_t from, uint32_t to) { return (uint64_t{from} << 32) | to; }
-
-// For every half-edge 3t+k (corner k to corner k+1 of triangle t) the half-edge running
-// the other way. Fails unless each directed edge occurs once and has its opposite, which
-// is exactly a closed, consistently oriented 2-manifold.
-bool FindTwins(const std::vector<uint32_t>& indices, size_t triangleCount, std::vector<uint32_t>& twin) {
-    const size_t halfEdgeCount = 3 * triangleCount;
-    std::vector<std::pair<uint64_t, uint32_t>> keyed(halfEdgeCount);
-    for (size_t h = 0; h < halfEdgeCount; ++h) {
-        const size_t next = h % 3 == 2 ? h - 2 : h + 1;
-        keyed[h] = {HalfEdgeKey(indices[h], indices[next]), static_cast<uint32_t>(h)};
-    }
-    std::sort(keyed.begin(), keyed.end());
-    for (size_t i = 1; i < halfEdgeCount; ++i) {
-        if (keyed[i].first == keyed[i - 1].first) return false;
-    }
-
-    twin.assign(halfEdgeCount, 0);
-    for (const auto& [key, h] : keyed) {
-        const uint64_t reverse = (key << 32) | (key >> 32);
-        const auto it = std::lower_bound(keyed.begin(), keyed.end(), std::pair<uint64_t, uint32_t>{reverse, 0});
-        if (it == keyed.end() || it->first != reverse) return false;
-        twin[h] = it->second;
-    }
-    return true;
-}
-
-// Sewing makes one shell per edge-connected piece; the direct path builds only one.
-bool IsEdgeConnected(const std::vector<uint32_t>& twin, size_t triangleCount) {
-    std::vector<bool> reached(triangleCount, false);
-    std::vector<uint32_t> pending = {0};
-    reached[0] = true;
-    size_t reachedCount = 1;
-    while (!pending.empty()) {
-        const uint32_t t = pending.back();
-        pending.pop_back();
-        for (uint32_t k = 0; k < 3; ++k) {
-            const uint32_t neighbour = twin[3 * t + k] / 3;
-            if (reached[neighbour]) continue;
-            reached[neighbour] = true;
-            ++reachedCount;
-            pending.push_back(neighbour);
-        }
-    }
-    return reachedCount == triangleCount;
-}
-
 // Slivers whose plane is not well defined are left to the sewing path, which decides
 // for itself whether it can make a face of them.
 bool HasWellDefinedPlane(const gp_Pnt& pa, const gp_Pnt& pb, const gp_Pnt& pc) {
@@ -131,10 +86,10 @@ TopoDS_Edge MakeStraightEdge(const BRep_Builder& builder, const TopoDS_Vertex& f
 }
 
 // One vertex per used mesh vertex, one edge per pair of twins, one planar face per
-// triangle whose normal follows the winding: the shell sewing would produce, built
-// without any geometric search.
-TopoDS_Shape BuildShellSolid(const std::vector<float>& positions, const std::vector<uint32_t>& indices,
-                             const std::vector<uint32_t>& twin, size_t triangleCount) {
+// triangle whose normal follows the winding: the shells sewing would produce, built
+// without any geometric search, each made a solid of its own.
+TopoDS_Shape BuildShellSolids(const std::vector<float>& positions, const std::vector<uint32_t>& indices,
+                              const std::vector<uint32_t>& twin, size_t triangleCount) {
     const BRep_Builder builder;
     const double tolerance = Precision::Confusion();
 
@@ -153,8 +108,11 @@ TopoDS_Shape BuildShellSolid(const std::vector<float>& positions, const std::vec
         edges[twin[h]] = TopoDS::Edge(edges[h].Reversed());
     }
 
-    TopoDS_Shell shell;
-    builder.MakeShell(shell);
+    std::vector<uint32_t> body;
+    const uint32_t bodyCount = LabelBodies(twin, body);
+    std::vector<TopoDS_Shell> shells(bodyCount);
+    for (TopoDS_Shell& shell : shells)
+        builder.MakeShell(shell);
     for (size_t t = 0; t < triangleCount; ++t) {
         const gp_Pnt pa = Point(positions, indices[3 * t]);
         const gp_Vec ab(pa, Point(positions, indices[3 * t + 1]));
@@ -168,14 +126,21 @@ TopoDS_Shape BuildShellSolid(const std::vector<float>& positions, const std::vec
         TopoDS_Face face;
         builder.MakeFace(face, new Geom_Plane(gp_Ax3(pa, gp_Dir(ab.Crossed(ac)), gp_Dir(ab))), tolerance);
         builder.Add(face, wire);
-        builder.Add(shell, face);
+        builder.Add(shells[body[t]], face);
     }
-    shell.Closed(Standard_True);
 
-    TopoDS_Solid solid;
-    builder.MakeSolid(solid);
-    builder.Add(solid, shell);
-    return solid;
+    std::vector<TopoDS_Solid> solids(bodyCount);
+    for (uint32_t b = 0; b < bodyCount; ++b) {
+        shells[b].Closed(Standard_True);
+        builder.MakeSolid(solids[b]);
+        builder.Add(solids[b], shells[b]);
+    }
+    if (bodyCount == 1) return solids.front();
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Solid& solid : solids)
+        builder.Add(compound, solid);
+    return compound;
 }
 
 } // namespace
@@ -228,11 +193,10 @@ TopoDS_Shape BuildClosedMeshSolid(const std::vector<float>& positions, const std
     if (!AllTrianglesUsable(positions, indices, triangleCount)) return {};
 
     std::vector<uint32_t> twin;
-    if (!FindTwins(indices, triangleCount, twin)) return {};
-    if (!IsEdgeConnected(twin, triangleCount)) return {};
+    if (!FindTwins(indices, twin)) return {};
 
     try {
-        return BuildShellSolid(positions, indices, twin, triangleCount);
+        return BuildShellSolids(positions, indices, twin, triangleCount);
     } catch (const Standard_Failure&) {
         return {};
     }

@@ -8,10 +8,10 @@
 
 namespace tavrel {
 
-// Turns a triangle mesh into a B-rep shape: a solid for a single shell, otherwise the
-// sewn shape (compound of shells or faces), or null when nothing could be built.
+// Turns a triangle mesh into a B-rep shape, or null when nothing could be built.
 // A closed, consistently oriented manifold mesh is built directly on its shared
-// vertices and edges; every other mesh is sewn face by face.
+// vertices and edges: a solid, or a compound of one solid per body. Every other mesh is
+// sewn face by face: a solid for a single sewn shell, otherwise the sewn shape.
 TopoDS_Shape MeshToSolid(const std::vector<float>& positions, const std::vector<uint32_t>& indices,
                          const std::array<float, 3>& boundsMin, const std::array<float, 3>& boundsMax);
 
@@ -22,8 +22,8 @@ TopoDS_Shape SewMeshToShape(const std::vector<float>& positions, const std::vect
 // 1e-5 of the largest extent, clamped to 1e-6 .. 0.1 mm.
 double SewingTolerance(const std::array<float, 3>& boundsMin, const std::array<float, 3>& boundsMax);
 
-// The direct path: a solid on one closed shell, or null when the mesh is not a single
-// closed, consistently oriented manifold whose every triangle is usable.
+// The direct path: a solid per closed body (a compound for several), or null when the
+// mesh is not a closed, consistently oriented manifold whose every triangle is usable.
 TopoDS_Shape BuildClosedMeshSolid(const std::vector<float>& positions, const std::vector<uint32_t>& indices);
 
 } // namespace tavrel

@@ -32,6 +32,7 @@ SceneObject CopyTemplate(const SceneObject& source) {
     copy.sourcePath = source.sourcePath;
     copy.shape = source.shape;
     copy.hasSolid = source.hasSolid;
+    copy.findings = source.findings;
     copy.positions = source.positions;
     copy.indices = source.indices;
     copy.posY = source.posY;

@@ -205,7 +205,6 @@ TEST(MeshToSolid, MeshesThatAreNotClosedManifoldsAreSewn) {
     const TriangleMesh cube = Cube(10);
     const SewingCase cases[] = {
         {"cube missing a face", WithoutTriangle(WithoutTriangle(cube, 1), 0), false, TopAbs_SOLID, 1, 10, false},
-        {"two separate boxes", Join(cube, Box(20, 0, 0, 25, 5, 5)), false, TopAbs_COMPOUND, 2, 24, true},
         {"single triangle", MakeMesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2}), false, TopAbs_FACE, 0, 1, false},
         {"repeated corners only", MakeMesh({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 2, 1, 2}), true, TopAbs_SHAPE, 0, 0,
          false},
@@ -248,9 +247,7 @@ TEST(MeshToSolid, DirectPathRefusesAllButClosedConsistentManifolds) {
         {"a triangle given twice", WithTriangle(cube, {0, 2, 3})},
         {"a repeated corner", WithTriangle(cube, {0, 0, 3})},
         {"a corner beyond positions", WithTriangle(cube, {0, 3, 8})},
-        {"two boxes", Join(cube, Box(20, 0, 0, 25, 5, 5))},
         {"two cubes sharing an edge", Welded(Join(cube, Box(10, 10, 0, 20, 20, 10)))},
-        {"two cubes sharing a corner", Welded(Join(cube, Box(10, 10, 10, 20, 20, 20)))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -392,9 +389,39 @@ TEST_F(RealMeshes, ClosedFilesGiveTheSameSolidOnBothPaths) {
     }
 }
 
+// Separate closed bodies, also touching at a corner, each become a solid of their own.
+TEST(MeshToSolid, ClosedBodiesBecomeOneSolidEach) {
+    const TriangleMesh cube = Cube(10);
+    const struct {
+        const char* name;
+        TriangleMesh mesh;
+        double volume;
+    } cases[] = {
+        {"two boxes", Join(cube, Box(20, 0, 0, 25, 5, 5)), 1125.0},
+        {"two cubes sharing a corner", Welded(Join(cube, Box(10, 10, 10, 20, 20, 20))), 2000.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TopoDS_Shape direct = Direct(c.mesh);
+        ASSERT_FALSE(direct.IsNull());
+        EXPECT_EQ(direct.ShapeType(), TopAbs_COMPOUND);
+        EXPECT_EQ(Count(direct, TopAbs_SOLID), 2);
+        EXPECT_EQ(Count(direct, TopAbs_FACE), 24);
+        EXPECT_NEAR(Volume(direct), c.volume, 1e-9);
+    }
+}
+
+TEST_F(RealMeshes, ClosedMultiBodyFilesBecomeOneSolidPerBody) {
+    for (const auto& [name, bodies] : {std::pair{"box.STL", 10}, std::pair{"counter.unitsmm.STL", 6}}) {
+        SCOPED_TRACE(name);
+        const std::optional<TriangleMesh> mesh = ReadTestStl(name);
+        ASSERT_TRUE(mesh);
+        EXPECT_EQ(Count(Direct(*mesh), TopAbs_SOLID), bodies);
+    }
+}
+
 TEST_F(RealMeshes, OpenSplitOrTangledFilesAreLeftToSewing) {
-    for (const char* name : {"multibody.stl", "shared.STL", "soup.stl", "box.STL", "head.stl",
-                             "face_trsf_scale_almost_1.stl", "counter.unitsmm.STL"}) {
+    for (const char* name : {"multibody.stl", "shared.STL", "soup.stl", "head.stl", "face_trsf_scale_almost_1.stl"}) {
         SCOPED_TRACE(name);
         const std::optional<TriangleMesh> mesh = ReadTestStl(name);
         ASSERT_TRUE(mesh);
@@ -430,8 +457,8 @@ TEST_F(FinishMeshImportTest, SetsTheFlagsFromTheShapeAndAppendsTheMesh) {
         bool isSolid;
     } cases[] = {
         {"closed cube", Cube(10), true, true},
-        {"open cube", WithoutTriangle(Cube(10), 0), true, true},
-        {"two boxes", Join(Cube(10), Box(20, 0, 0, 25, 5, 5)), true, false},
+        {"open cube: one open shell is not a solid", WithoutTriangle(Cube(10), 0), true, false},
+        {"two boxes: a solid each", Join(Cube(10), Box(20, 0, 0, 25, 5, 5)), true, true},
         {"degenerate only", MakeMesh({0, 0, 0, 1, 0, 0, 1, 5e-8f, 0}, {0, 1, 2, 2, 1, 0}), false, false},
     };
     UseLevel(2);

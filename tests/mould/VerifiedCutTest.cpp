@@ -107,6 +107,9 @@ TEST_F(VerifiedGeneration, InsideOutMeshPartIsReportedNotCarvedOut) {
     scene.ImportModel(stl);
     ASSERT_EQ(scene.parts.size(), 1u);
     ASSERT_TRUE(scene.parts[0].hasSolid);
+    // The import orients the body outward; turned back, the solid is inside out again.
+    ASSERT_EQ(scene.parts[0].findings.repairs, "Repaired: 1 body oriented outward");
+    scene.parts[0].shape.Reverse();
     prompts.events.clear();
     ASSERT_TRUE(scene.GenerateMould());
     EXPECT_EQ(prompts.Messages(),

@@ -1,0 +1,274 @@
+// The only source that includes CGAL: its headers cost about a minute and a half to compile.
+#include "import/MeshRepair.h"
+
+#include "import/MeshTopology.h"
+#include "import/MeshWeld.h"
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/border.h>
+#include <CGAL/Polygon_mesh_processing/connected_components.h>
+#include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
+#include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+
+namespace tavrel {
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = Kernel::Point_3;
+using Mesh = CGAL::Surface_mesh<Point>;
+using Halfedge = Mesh::Halfedge_index;
+using Face = Mesh::Face_index;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+// Vertices closer than this fraction of the bounding-box diagonal are one vertex.
+constexpr double kMergeShare = 1e-5;
+// More border edges than this share of all edges: an open surface, not a solid with holes.
+constexpr double kOpenShare = 0.05;
+// A hole is filled when its border has at most this share of its piece's edges.
+constexpr double kSmallHoleShare = 0.03;
+// Triangles lower than this (mm) have no plane the kernel can use.
+constexpr double kSliverHeight = 1e-7;
+// Closed pieces enclosing less than this fraction of their box diagonal cubed are flat.
+constexpr double kFlatVolume = 1e-9;
+
+// `split` counts the vertices added where pieces met at a non-manifold edge or vertex.
+Mesh BuildMesh(const std::vector<float>& positions, const std::vector<uint32_t>& indices, size_t* split = nullptr) {
+    std::vector<Point> points;
+    points.reserve(positions.size() / 3);
+    for (size_t i = 0; i + 2 < positions.size(); i += 3)
+        points.emplace_back(positions[i], positions[i + 1], positions[i + 2]);
+    std::vector<std::array<size_t, 3>> polygons;
+    polygons.reserve(indices.size() / 3);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        polygons.push_back({indices[i], indices[i + 1], indices[i + 2]});
+    // Pieces wound against each other and non-manifold edges and vertices are split apart
+    // only when there are any: the soup handling is the costly part.
+    const size_t pointsBefore = points.size();
+    if (!PMP::is_polygon_soup_a_polygon_mesh(polygons)) PMP::orient_polygon_soup(points, polygons);
+    if (split) *split = points.size() - pointsBefore;
+    Mesh mesh;
+    PMP::polygon_soup_to_polygon_mesh(points, polygons, mesh);
+    return mesh;
+}
+
+double Height(const Point& a, const Point& b, const Point& c) {
+    const double longest =
+        std::sqrt(std::max({CGAL::squared_distance(a, b), CGAL::squared_distance(b, c), CGAL::squared_distance(c, a)}));
+    if (longest <= 0.0) return 0.0;
+    return std::sqrt(CGAL::cross_product(b - a, c - a).squared_length()) / longest;
+}
+
+// A sliver's longest edge is flipped: both angles beside it are acute, so its third corner
+// lies over that edge and the two new triangles cover the same ground without the sliver.
+size_t FlipSlivers(Mesh& mesh) {
+    size_t flipped = 0;
+    for (int pass = 0; pass < 3; ++pass) {
+        size_t thisPass = 0;
+        for (const Face f : mesh.faces()) {
+            const Halfedge h0 = mesh.halfedge(f);
+            const Halfedge hs[3] = {h0, mesh.next(h0), mesh.next(mesh.next(h0))};
+            const Point& a = mesh.point(mesh.source(hs[0]));
+            const Point& b = mesh.point(mesh.source(hs[1]));
+            const Point& c = mesh.point(mesh.source(hs[2]));
+            if (Height(a, b, c) >= kSliverHeight) continue;
+            Halfedge longest = hs[0];
+            double longestLength = -1.0;
+            for (const Halfedge h : hs) {
+                const double length = CGAL::squared_distance(mesh.point(mesh.source(h)), mesh.point(mesh.target(h)));
+                if (length > longestLength) {
+                    longestLength = length;
+                    longest = h;
+                }
+            }
+            const Halfedge across = mesh.opposite(longest);
+            if (mesh.is_border(across)) continue;
+            const auto apex = mesh.target(mesh.next(longest));
+            const auto far = mesh.target(mesh.next(across));
+            if (apex == far || mesh.halfedge(apex, far).is_valid()) continue;
+            CGAL::Euler::flip_edge(longest, mesh);
+            ++thisPass;
+        }
+        flipped += thisPass;
+        if (thisPass == 0) break;
+    }
+    return flipped;
+}
+
+// Each free edge has one border half-edge.
+size_t BorderEdgeCount(const Mesh& mesh) {
+    size_t count = 0;
+    for (const Halfedge h : mesh.halfedges()) {
+        if (mesh.is_border(h)) ++count;
+    }
+    return count;
+}
+
+void FillSmallHoles(Mesh& mesh, MeshRepairReport& report) {
+    auto pieceOf = mesh.add_property_map<Face, std::size_t>("f:piece", 0).first;
+    const size_t pieces = PMP::connected_components(mesh, pieceOf);
+    std::vector<size_t> pieceFaces(pieces, 0);
+    for (const Face f : mesh.faces())
+        ++pieceFaces[pieceOf[f]];
+
+    std::vector<Halfedge> cycles;
+    PMP::extract_boundary_cycles(mesh, std::back_inserter(cycles));
+    for (const Halfedge border : cycles) {
+        const auto cycle = CGAL::halfedges_around_face(border, mesh);
+        const auto edges = static_cast<size_t>(std::distance(cycle.begin(), cycle.end()));
+        const size_t piece = pieceOf[mesh.face(mesh.opposite(border))];
+        if (double(edges) > kSmallHoleShare * 1.5 * double(pieceFaces[piece])) continue;
+        std::vector<Face> patch;
+        PMP::triangulate_hole(mesh, border, std::back_inserter(patch));
+        if (patch.empty()) continue;
+        for (const Face f : patch)
+            pieceOf[f] = piece;
+        ++report.holesFilled;
+        report.holeEdges += edges;
+    }
+    mesh.remove_property_map(pieceOf);
+}
+
+struct Piece {
+    size_t borderEdges = 0;
+    double volume6 = 0.0;
+    bool hasOrigin = false;
+    Point origin;
+    CGAL::Bbox_3 box;
+};
+
+// Closed pieces are turned outward by their own volume's sign, or dropped when flat.
+void WriteBodies(Mesh& mesh, std::vector<float>& positions, std::vector<uint32_t>& indices, MeshRepairReport& report) {
+    auto bodyMap = mesh.add_property_map<Face, std::size_t>("f:body", 0).first;
+    const size_t pieceCount = PMP::connected_components(mesh, bodyMap);
+
+    std::vector<Piece> pieces(pieceCount);
+    for (const Face f : mesh.faces()) {
+        Piece& piece = pieces[bodyMap[f]];
+        const Halfedge h = mesh.halfedge(f);
+        const Point& a = mesh.point(mesh.source(h));
+        const Point& b = mesh.point(mesh.target(h));
+        const Point& c = mesh.point(mesh.target(mesh.next(h)));
+        if (!piece.hasOrigin) {
+            piece.origin = a;
+            piece.hasOrigin = true;
+        }
+        piece.volume6 += CGAL::determinant(a - piece.origin, b - piece.origin, c - piece.origin);
+        piece.box += a.bbox() + b.bbox() + c.bbox();
+        for (const Halfedge e : CGAL::halfedges_around_face(h, mesh)) {
+            if (mesh.is_border(mesh.opposite(e))) ++piece.borderEdges;
+        }
+    }
+
+    std::vector<int> fate(pieceCount, 1); // 1 keep, -1 reverse, 0 drop
+    for (size_t i = 0; i < pieceCount; ++i) {
+        const Piece& piece = pieces[i];
+        report.borderEdges += piece.borderEdges;
+        if (piece.borderEdges > 0) {
+            ++report.openPieces;
+            continue;
+        }
+        const double dx = piece.box.xmax() - piece.box.xmin(), dy = piece.box.ymax() - piece.box.ymin(),
+                     dz = piece.box.zmax() - piece.box.zmin();
+        const double diagonal = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (std::abs(piece.volume6) <= 6.0 * kFlatVolume * diagonal * diagonal * diagonal) {
+            fate[i] = 0;
+            ++report.flatBodiesDropped;
+            continue;
+        }
+        ++report.bodies;
+        if (piece.volume6 < 0.0) {
+            fate[i] = -1;
+            ++report.bodiesReversed;
+        }
+    }
+
+    positions.clear();
+    indices.clear();
+    std::vector<uint32_t> number(mesh.number_of_vertices() + mesh.number_of_removed_vertices(), UINT32_MAX);
+    for (const Face f : mesh.faces()) {
+        const int pieceFate = fate[bodyMap[f]];
+        if (pieceFate == 0) continue;
+        uint32_t corners[3];
+        int k = 0;
+        for (const auto v : CGAL::vertices_around_face(mesh.halfedge(f), mesh)) {
+            if (number[v.idx()] == UINT32_MAX) {
+                number[v.idx()] = static_cast<uint32_t>(positions.size() / 3);
+                const Point& p = mesh.point(v);
+                positions.insert(positions.end(), {float(p.x()), float(p.y()), float(p.z())});
+            }
+            corners[k++] = number[v.idx()];
+        }
+        if (pieceFate < 0) std::swap(corners[1], corners[2]);
+        indices.insert(indices.end(), {corners[0], corners[1], corners[2]});
+    }
+    mesh.remove_property_map(bodyMap);
+}
+
+} // namespace
+
+std::string MeshRepairReport::Summary() const {
+    std::vector<std::string> done;
+    const auto count = [&](size_t n, const char* one, const char* many) {
+        if (n > 0) done.push_back(std::to_string(n) + " " + (n == 1 ? one : many));
+    };
+    count(verticesMerged, "vertex merged", "vertices merged");
+    count(verticesSplit, "non-manifold vertex split", "non-manifold vertices split");
+    count(degenerateRemoved, "degenerate triangle removed", "degenerate triangles removed");
+    count(duplicatesRemoved, "duplicate triangle removed", "duplicate triangles removed");
+    if (holesFilled > 0) {
+        done.push_back(std::to_string(holesFilled) + (holesFilled == 1 ? " hole filled (" : " holes filled (") +
+                       std::to_string(holeEdges) + " edges)");
+    }
+    count(bodiesReversed, "body oriented outward", "bodies oriented outward");
+    count(flatBodiesDropped, "flat piece dropped", "flat pieces dropped");
+    if (done.empty()) return {};
+    if (bodies > 1) done.push_back(std::to_string(bodies) + " bodies");
+    std::string text = "Repaired: ";
+    for (size_t i = 0; i < done.size(); ++i)
+        text += (i > 0 ? ", " : "") + done[i];
+    return text;
+}
+
+MeshRepairReport RepairMesh(std::vector<float>& positions, std::vector<uint32_t>& indices) {
+    MeshRepairReport report;
+    report.verticesMerged = MergeNearVertices(positions, indices, kMergeShare * MeshDiagonal(positions));
+    const TriangleCleanup cleanup = DropCollapsedAndDuplicateTriangles(indices);
+    report.degenerateRemoved = cleanup.collapsed;
+    report.duplicatesRemoved = cleanup.duplicates;
+    if (indices.empty()) return report;
+
+    Mesh mesh = BuildMesh(positions, indices, &report.verticesSplit);
+    report.degenerateRemoved += FlipSlivers(mesh);
+    if (double(BorderEdgeCount(mesh)) > kOpenShare * double(mesh.number_of_edges())) {
+        report.openSurface = true;
+    } else {
+        FillSmallHoles(mesh, report);
+        if (report.holesFilled > 0) FlipSlivers(mesh);
+    }
+    WriteBodies(mesh, positions, indices, report);
+    return report;
+}
+
+bool MeshSelfIntersects(const std::vector<float>& positions, const std::vector<uint32_t>& indices) {
+    if (indices.size() < 6) return false;
+    Mesh mesh = BuildMesh(positions, indices);
+    auto pieceOf = mesh.add_property_map<Face, std::size_t>("f:piece", 0).first;
+    const size_t pieceCount = PMP::connected_components(mesh, pieceOf);
+    std::vector<std::vector<Face>> pieces(pieceCount);
+    for (const Face f : mesh.faces())
+        pieces[pieceOf[f]].push_back(f);
+    for (const std::vector<Face>& piece : pieces) {
+        if (piece.size() > 1 && PMP::does_self_intersect(piece, mesh)) return true;
+    }
+    return false;
+}
+
+} // namespace tavrel

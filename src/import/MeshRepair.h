@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+// What RepairMesh did and how the mesh came out.
+struct MeshRepairReport {
+    size_t verticesMerged = 0;
+    size_t verticesSplit = 0;     // where pieces met at a non-manifold edge or vertex
+    size_t degenerateRemoved = 0; // collapsed triangles dropped, slivers flipped away
+    size_t duplicatesRemoved = 0;
+    size_t holesFilled = 0;
+    size_t holeEdges = 0; // border edges of the filled holes
+    size_t bodiesReversed = 0;
+    size_t flatBodiesDropped = 0; // closed pieces enclosing next to no volume
+    size_t bodies = 0;            // closed bodies kept
+    size_t openPieces = 0;        // connected pieces still open
+    size_t borderEdges = 0;       // free edges left
+    bool openSurface = false;     // too much border to be a solid with holes: none filled
+
+    // "Repaired: 42 vertices merged, 1 hole filled (6 edges), 10 bodies"; empty when
+    // nothing was changed.
+    std::string Summary() const;
+};
+
+// Makes a closed solid body of every piece of the mesh that can be one: merges vertices
+// closer than a small fraction of the bounding-box diagonal, drops collapsed and
+// duplicate triangles, flips slivers away, orients each piece consistently, fills holes
+// that are small against their piece, drops closed pieces of next to no volume and turns
+// every closed piece outward by the sign of its own volume. Pieces that stay open are
+// kept as they are.
+MeshRepairReport RepairMesh(std::vector<float>& positions, std::vector<uint32_t>& indices);
+
+// Whether any body (edge-connected piece) of the mesh crosses itself; bodies touching
+// or overlapping each other do not count.
+bool MeshSelfIntersects(const std::vector<float>& positions, const std::vector<uint32_t>& indices);
+
+} // namespace tavrel
