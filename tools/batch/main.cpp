@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The STEP writer prints statistics on standard output, which belongs to the report.
-    for (auto& printer : Message::DefaultMessenger()->Printers()) printer->SetTraceLevel(Message_Fail);
+    for (auto& printer : Message::DefaultMessenger()->Printers())
+        printer->SetTraceLevel(Message_Fail);
     return tavrel::RunBatch(*options, std::cout, std::cerr);
 }
