@@ -5,7 +5,10 @@
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -14,9 +17,13 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace tavrel {
 namespace {
@@ -34,6 +41,44 @@ bool NoFreeEdges(const TopoDS_Shape& shape) {
         return false;
     }
     return true;
+}
+
+// A plane bounded by three straight edges is its own triangle: a solid sewn from a mesh has
+// one such face per facet, and meshing them one by one costs far more than reading them.
+std::optional<std::array<gp_XYZ, 3>> FlatTriangle(const TopoDS_Face& face) {
+    TopLoc_Location location;
+    const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location));
+    if (plane.IsNull()) return std::nullopt;
+    TopoDS_Iterator wires(face);
+    if (!wires.More() || wires.Value().ShapeType() != TopAbs_WIRE) return std::nullopt;
+    const TopoDS_Wire wire = TopoDS::Wire(wires.Value());
+    wires.Next();
+    if (wires.More()) return std::nullopt;
+    std::array<gp_XYZ, 3> corners;
+    int n = 0;
+    for (BRepTools_WireExplorer edgeIt(wire, face); edgeIt.More(); edgeIt.Next(), ++n) {
+        double first, last;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edgeIt.Current(), first, last);
+        if (n == 3 || curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Line))) return std::nullopt;
+        corners[n] = BRep_Tool::Pnt(edgeIt.CurrentVertex()).XYZ();
+    }
+    if (n != 3) return std::nullopt;
+    gp_XYZ outward = plane->Axis().Direction().Transformed(location.Transformation()).XYZ();
+    if (face.Orientation() == TopAbs_REVERSED) outward.Reverse();
+    if ((corners[1] - corners[0]).Crossed(corners[2] - corners[0]).Dot(outward) < 0.0)
+        std::swap(corners[1], corners[2]);
+    return corners;
+}
+
+// Every face as a flat triangle, or nothing when one is not.
+std::optional<std::vector<gp_XYZ>> FlatTriangles(const TopoDS_Shape& shape) {
+    std::vector<gp_XYZ> corners;
+    for (TopExp_Explorer faceIt(shape, TopAbs_FACE); faceIt.More(); faceIt.Next()) {
+        const auto triangle = FlatTriangle(TopoDS::Face(faceIt.Current()));
+        if (!triangle) return std::nullopt;
+        corners.insert(corners.end(), triangle->begin(), triangle->end());
+    }
+    return corners;
 }
 
 // Reads every face's triangles; false when a face has none.
@@ -56,8 +101,18 @@ bool ReadTriangles(const TopoDS_Shape& shape, std::vector<gp_XYZ>& corners) {
     return true;
 }
 
-// Crossings of a ray in a direction no model is likely to align with.
+} // namespace
+
+bool IsClosedSolid(const TopoDS_Shape& shape) {
+    try {
+        return HasSolid(shape) && NoFreeEdges(shape);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
 bool InsideTriangles(const std::vector<gp_XYZ>& corners, const gp_XYZ& point) {
+    // A direction no model is likely to align with.
     const gp_XYZ direction = gp_XYZ(0.5381, 0.6927, 0.4803).Normalized();
     int crossings = 0;
     for (size_t t = 0; t + 2 < corners.size(); t += 3) {
@@ -76,16 +131,6 @@ bool InsideTriangles(const std::vector<gp_XYZ>& corners, const gp_XYZ& point) {
     return crossings % 2 == 1;
 }
 
-} // namespace
-
-bool IsClosedSolid(const TopoDS_Shape& shape) {
-    try {
-        return HasSolid(shape) && NoFreeEdges(shape);
-    } catch (const Standard_Failure&) {
-        return false;
-    }
-}
-
 ToolProbe ProbeTool(const TopoDS_Shape& tool) {
     ToolProbe probe;
     try {
@@ -93,10 +138,15 @@ ToolProbe ProbeTool(const TopoDS_Shape& tool) {
         probe.closed = probe.solid && NoFreeEdges(tool);
         BRepBndLib::Add(tool, probe.box);
         if (probe.box.IsVoid()) return probe;
-        const double size = std::sqrt(probe.box.SquareExtent());
-        BRepMesh_IncrementalMesh mesher(tool, 5e-4 * size, false, 0.15, false);
-        probe.meshed = ReadTriangles(tool, probe.corners);
-        BRepTools::Clean(tool);
+        if (auto flat = FlatTriangles(tool)) {
+            probe.corners = std::move(*flat);
+            probe.meshed = true;
+        } else {
+            const double size = std::sqrt(probe.box.SquareExtent());
+            BRepMesh_IncrementalMesh mesher(tool, 1e-3 * size, false, 0.25, false);
+            probe.meshed = ReadTriangles(tool, probe.corners);
+            BRepTools::Clean(tool);
+        }
     } catch (const Standard_Failure&) {
         probe.meshed = false;
     }

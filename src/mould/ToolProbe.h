@@ -28,6 +28,9 @@ bool IsClosedSolid(const TopoDS_Shape& shape);
 // that the meshes of what is cut from it are made as they would be without the probe.
 ToolProbe ProbeTool(const TopoDS_Shape& tool);
 
+// True when a ray from the point crosses the closed triangle set an odd number of times.
+bool InsideTriangles(const std::vector<gp_XYZ>& corners, const gp_XYZ& point);
+
 // Up to `count` points strictly inside the tool and inside `within`, taken from triangles
 // spread over the tool and stepped inward along their normals; each is confirmed inside by
 // counting the crossings of a ray with the triangles.

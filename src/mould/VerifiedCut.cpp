@@ -88,8 +88,10 @@ double BoxVolume(const Bnd_Box& box) {
     return (x1 - x0) * (y1 - y0) * (z1 - z0);
 }
 
-// Points strictly inside the tool checked against each cut half.
+// Points strictly inside the tool taken, and checked against a cut half, when the volume
+// alone cannot tell; each check costs a classification against every face of the half.
 constexpr size_t kInnerPoints = 24;
+constexpr size_t kClassifiedPoints = 4;
 
 bool Opposite(TopAbs_Orientation a, TopAbs_Orientation b) {
     return (a == TopAbs_FORWARD && b == TopAbs_REVERSED) || (a == TopAbs_REVERSED && b == TopAbs_FORWARD);
@@ -236,7 +238,17 @@ bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, const Too
             if (Within(BoxOf(solidIt.Current()), probe.box, gap)) return false;
     }
 
-    const std::vector<gp_Pnt> inner = InnerPoints(probe, BoxOf(result), kInnerPoints);
+    // All the tool held inside the blank left the half: nothing can be left inside the tool.
+    if (removed >= expected - tolerance) return true;
+    // Otherwise earlier cuts took part of it, or this one left some: a point inside the tool
+    // and outside every earlier tool must have left the half with this cut.
+    std::vector<gp_Pnt> inner;
+    for (const gp_Pnt& point : InnerPoints(probe, BoxOf(result), kInnerPoints)) {
+        const bool takenBefore = std::any_of(taken.begin(), taken.end(), [&](const Taken& earlier) {
+            return !earlier.box.IsOut(point) && InsideTriangles(earlier.corners, point.XYZ());
+        });
+        if (!takenBefore && inner.size() < kClassifiedPoints) inner.push_back(point);
+    }
     if (inner.empty()) return true;
     try {
         BRepClass3d_SolidClassifier classifier(result);
@@ -296,7 +308,7 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         if (!Right(*result, removed, probe, expected, tolerance)) continue;
         work = *result;
         volume = after;
-        taken.push_back({probe.box, removed});
+        taken.push_back({probe.box, probe.corners, removed});
         record.removed = removed;
         return CutOutcome::Done;
     }

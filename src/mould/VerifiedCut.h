@@ -5,6 +5,7 @@
 #include <TopAbs_Orientation.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_XYZ.hxx>
 
 #include <functional>
 #include <optional>
@@ -104,8 +105,10 @@ public:
     const TopoDS_Shape& Shape() const { return work; }
 
 private:
+    // An earlier cut: its tool's box and triangles, and what it removed.
     struct Taken {
         Bnd_Box box;
+        std::vector<gp_XYZ> corners;
         double volume;
     };
 

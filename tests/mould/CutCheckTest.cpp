@@ -70,7 +70,7 @@ TEST(MeshBoxVolume, ClippedTetrahedraAddUpToTheKernelsCommon) {
         const ToolProbe probe = ProbeTool(shape);
         ASSERT_TRUE(probe.meshed && probe.closed && probe.solid);
         const double exact = ShapeVolume(shape);
-        EXPECT_NEAR(probe.meshVolume, exact, 5e-3 * exact);
+        EXPECT_NEAR(probe.meshVolume, exact, 1e-2 * exact) << "chords fall short of curved faces";
         for (const TopoDS_Shape& box : boxes) {
             const double common = ShapeVolume(BRepAlgoAPI_Common(shape, box).Shape());
             const double clipped = VolumeInsideBox(probe.corners, BoxOf(box)) * exact / probe.meshVolume;
