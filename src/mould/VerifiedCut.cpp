@@ -243,7 +243,7 @@ bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, const Too
     // Otherwise earlier cuts took part of it, or this one left some: a point inside the tool
     // and outside every earlier tool must have left the half with this cut.
     std::vector<gp_Pnt> inner;
-    for (const gp_Pnt& point : InnerPoints(probe, BoxOf(result), kInnerPoints)) {
+    for (const gp_Pnt& point : InnerPoints(probe, blankBox, kInnerPoints)) {
         const bool takenBefore = std::any_of(taken.begin(), taken.end(), [&](const Taken& earlier) {
             return !earlier.box.IsOut(point) && InsideTriangles(earlier.corners, point.XYZ());
         });

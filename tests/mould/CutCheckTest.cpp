@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 #include "TestShapes.h"
 
+#include "import/ModelImport.h"
 #include "mould/MeshBoxVolume.h"
 #include "mould/ToolProbe.h"
 #include "mould/VerifiedCut.h"
@@ -78,6 +79,24 @@ TEST(MeshBoxVolume, ClippedTetrahedraAddUpToTheKernelsCommon) {
         }
     }
     EXPECT_EQ(VolumeInsideBox({}, BoxOf(kHalfA)), 0.0);
+}
+
+TEST(ToolProbe, ASolidSewnFromFacetsIsReadFacetByFacet) {
+    test::TempFolder folder;
+    const std::string stl = folder.File("pin.stl");
+    ASSERT_TRUE(test::WriteStlFile(LyingCylinder(0.0), stl));
+    const ImportResult imported = ImportModelFile(stl, 0.05, 0.5);
+    ASSERT_TRUE(imported.hasShape && imported.isSolid) << imported.error;
+    int faces = 0;
+    for (TopExp_Explorer it(imported.shape, TopAbs_FACE); it.More(); it.Next())
+        ++faces;
+    const ToolProbe probe = ProbeTool(imported.shape);
+    ASSERT_TRUE(probe.meshed && probe.closed);
+    EXPECT_EQ(probe.corners.size(), 3u * faces) << "one triangle per facet, nothing meshed";
+    const double exact = ShapeVolume(imported.shape);
+    EXPECT_NEAR(probe.meshVolume, exact, 1e-6 * exact) << "every facet wound outward";
+    const double upper = ShapeVolume(BRepAlgoAPI_Common(imported.shape, kHalfA).Shape());
+    EXPECT_NEAR(VolumeInsideBox(probe.corners, BoxOf(kHalfA)), upper, 1e-6 * exact);
 }
 
 TEST(ToolProbe, InnerPointsLieInsideTheToolAndTheGivenBox) {
