@@ -1,5 +1,6 @@
 #include "document/Scene.h"
 #include "import/TessellateShape.h"
+#include "mould/FeedRecords.h"
 #include "mould/HalfCutJob.h"
 #include "mould/JobLog.h"
 #include "mould/ShotModel.h"
@@ -25,8 +26,9 @@ struct Shot {
 };
 
 // The parts come in as their cavities; the plastic in them shrinks back by the allowance.
-std::optional<Shot> MakeShot(const Scene& scene, const MouldParameters& dims, const std::vector<TopoDS_Shape>& parts) {
-    const auto shape = BuildShotModel(scene, dims, parts);
+std::optional<Shot> MakeShot(const FeedRecords& feed, const MouldParameters& dims,
+                             const std::vector<TopoDS_Shape>& parts) {
+    const auto shape = BuildShotModel(feed, dims, parts);
     if (!shape) return std::nullopt;
     Shot shot;
     shot.shape = *shape;
@@ -76,11 +78,12 @@ bool Scene::GenerateMould() {
     usedShrinkage = dims.shrinkage;
 
     // Each half is cut on a thread of its own and the shot is built on another. Every job
-    // places its own copies of the imported models, so no two jobs touch the same topology;
-    // the progress dialog keeps the scene still meanwhile. Jobs side by side use the cores
-    // better than the kernel's own parallel mode inside each boolean, which costs more
-    // than it gains on booleans of this size. What the jobs would tell the user is passed
-    // on here, half after half, in the order a single thread would give.
+    // places its own copies of the imported models, so no two jobs touch the same topology,
+    // and reads its own copy of the feed-system records: the event loops that run inside
+    // progress updates and messages may change the scene's (a repaint moves gate feeds). Jobs side by side use the
+    // cores better than the kernel's own parallel mode inside each boolean, which costs more than it gains on booleans
+    // of this size. What the jobs would tell the user is passed on here, half after half, in the order a single thread
+    // would give.
     std::vector<size_t> halfOf;
     std::deque<HalfCutJob> jobs;
     for (size_t i = 0; i < fixtureHalves.size(); ++i) {
@@ -91,20 +94,21 @@ bool Scene::GenerateMould() {
     std::vector<TopoDS_Shape> shotParts;
     for (const SceneObject& part : parts)
         shotParts.push_back(PlacePartSolid(part, dims.shrinkage).shape);
+    const FeedRecords shotFeed = CopyFeedRecords(*this);
     std::future<std::optional<Shot>> shot =
-        std::async(std::launch::async, [&] { return MakeShot(*this, dims, shotParts); });
+        std::async(std::launch::async, [&] { return MakeShot(shotFeed, dims, shotParts); });
     std::deque<JobLog> logs(jobs.size());
     std::vector<std::future<HalfCutResult>> halves;
     for (size_t j = 0; j < jobs.size(); ++j) {
-        halves.push_back(std::async(std::launch::async, [this, &job = jobs[j], &log = logs[j]] {
+        halves.push_back(std::async(std::launch::async, [&job = jobs[j], &log = logs[j]] {
             const ClosesLog closes{log};
-            return CutHalf(*this, job, log);
+            return CutHalf(job, log);
         }));
     }
 
     int count = 0;
     int failures = 0;
-    std::vector<std::string> invalidHalves;
+    std::vector<std::string> invalidHalves; // each with what the cuts made wrong
     for (size_t j = 0; j < jobs.size(); ++j) {
         while (const auto entry = logs[j].Next()) {
             if (entry->isMessage) {
@@ -121,7 +125,12 @@ bool Scene::GenerateMould() {
         SceneObject& half = fixtureHalves[halfOf[j]];
         half.cutShape = result.shape;
         half.hasCutShape = true;
-        if (!result.report.valid) invalidHalves.push_back(result.report.label);
+        if (!result.report.newFaults.empty()) {
+            std::string faults;
+            for (const std::string& fault : result.report.newFaults)
+                faults += (faults.empty() ? "" : ", ") + fault;
+            invalidHalves.push_back(result.report.label + " is not a valid solid: " + faults + ".");
+        }
         if (!result.mesh.vertices.empty() && !result.mesh.indices.empty()) {
             resultMeshes.push_back(std::move(result.mesh));
             resultShapes.push_back(half.cutShape);
@@ -150,7 +159,7 @@ bool Scene::GenerateMould() {
             summary = "Mould generated.";
         }
         for (const std::string& half : invalidHalves)
-            summary += "\n" + half + " is not a valid solid.";
+            summary += "\n" + half;
         prompts->ShowMessage(summary, kCaption, MessageStyle::Warning);
     }
     return true;

@@ -3,6 +3,8 @@
 #include "import/FaceTriangles.h"
 #include "import/RenderMesh.h"
 #include "mould/FeatureSolids.h"
+#include "mould/ShapeFaults.h"
+#include "mould/ToolProbe.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <Standard_Failure.hxx>
@@ -30,11 +32,22 @@ std::string Of(size_t k, size_t n) { return std::to_string(k) + " of " + std::to
 
 } // namespace
 
+std::string PartRefusal(const SolidFindings& findings, const TopoDS_Shape& placed) {
+    if (findings.checked) {
+        if (!findings.closed) return kCutNotClosed;
+        if (findings.selfIntersecting) return kCutSelfIntersecting;
+        if (!findings.valid) return kCutNotValid;
+    }
+    if (!placed.IsNull() && !IsClosedSolid(placed)) return kCutNotClosed;
+    return "";
+}
+
 HalfCutJob PrepareHalfCutJob(const Scene& scene, size_t halfIndex, const MouldParameters& dimensions,
                              int stepsPerHalf) {
     const SceneObject& half = scene.fixtureHalves[halfIndex];
     HalfCutJob job;
     job.label = "Fixture " + std::to_string(halfIndex + 1);
+    job.half = halfIndex;
     job.sourcePath = half.sourcePath;
     job.dimensions = dimensions;
     job.verify = scene.verifyCuts;
@@ -43,12 +56,15 @@ HalfCutJob PrepareHalfCutJob(const Scene& scene, size_t halfIndex, const MouldPa
     if (!job.source || job.source->IsNull()) return job;
     job.placed = PlaceInWorld(*job.source, half);
     if (!job.placed) return job;
-    for (const SceneObject& part : scene.parts)
+    job.feed = CopyFeedRecords(scene);
+    for (const SceneObject& part : scene.parts) {
         job.parts.push_back(PlacePartSolid(part, dimensions.shrinkage));
+        job.refusals.push_back(PartRefusal(part.findings, job.parts.back().shape));
+    }
     return job;
 }
 
-HalfCutResult CutHalf(const Scene& scene, const HalfCutJob& job, JobLog& log) {
+HalfCutResult CutHalf(const HalfCutJob& job, JobLog& log) {
     HalfCutResult result;
     int& count = result.steps;
     auto report = [&](const std::string& text) { log.Progress(count, job.label + text); };
@@ -68,22 +84,28 @@ HalfCutResult CutHalf(const Scene& scene, const HalfCutJob& job, JobLog& log) {
     result.attempted = true;
     HalfCutReport& cuts = result.report;
     cuts.label = job.label;
+    cuts.half = job.half;
     if (!job.placed) {
         // A half that cannot be placed cannot be cut at all.
         ++result.failures;
+        cuts.placed = false;
         cuts.valid = false;
-        count += job.stepsPerHalf - 3;
+        log.Message(job.label + " could not be placed in the mould: its placement or scale cannot be applied. It was "
+                                "not cut.",
+                    kWarning);
+        count += job.stepsPerHalf - 2;
         return result;
     }
 
     VerifiedCutter work(*job.placed, job.verify);
-    auto fail = [&](const std::string& tool, const std::string& failure) {
+    auto fail = [&](const std::string& tool, const std::string& failure, const std::string& reason) {
         ++result.failures;
-        cuts.cuts.push_back(ToolCut{tool, 0.0, true, false});
+        cuts.cuts.push_back(ToolCut{tool, 0.0, true, false, reason});
         log.Message(failure, kWarning);
     };
     auto cut = [&](const TopoDS_Shape& shape, const std::string& tool, const std::string& failure) {
-        ToolCut record{tool};
+        ToolCut record;
+        record.tool = tool;
         const CutOutcome outcome = work.Cut(shape, record);
         if (outcome == CutOutcome::Skipped) return outcome;
         cuts.cuts.push_back(record);
@@ -95,15 +117,18 @@ HalfCutResult CutHalf(const Scene& scene, const HalfCutJob& job, JobLog& log) {
     };
 
     const MouldParameters& dims = job.dimensions;
-    const size_t N = job.parts.size(), V = scene.vents.size(), R = scene.runnerPoints.size(), G = scene.gates.size(),
-                 E = scene.ejectors.size();
+    const FeedRecords& feed = job.feed;
+    const size_t N = job.parts.size(), V = feed.vents.size(), R = feed.runnerPoints.size(), G = feed.gates.size(),
+                 E = feed.ejectors.size();
     for (size_t n = 1; n <= N; ++n) {
         report(": subtracting object " + Of(n, N));
         const PartSolid& part = job.parts[n - 1];
         const std::string tool = "object " + std::to_string(n);
         const std::string failure = "Boolean subtract failed for object " + std::to_string(n);
         if (part.unplaceable) {
-            fail(tool, failure);
+            fail(tool, failure, kCutKernelFailure);
+        } else if (!job.refusals[n - 1].empty()) {
+            fail(tool, failure, job.refusals[n - 1]);
         } else {
             cut(part.shape, tool, failure);
         }
@@ -111,18 +136,18 @@ HalfCutResult CutHalf(const Scene& scene, const HalfCutJob& job, JobLog& log) {
     }
     for (size_t k = 1; k <= V; ++k) {
         report(": cutting vent " + Of(k, V));
-        cut(MakeVentSolid(scene.vents[k - 1]), "vent " + std::to_string(k),
+        cut(MakeVentSolid(feed.vents[k - 1]), "vent " + std::to_string(k),
             "Vent cut failed for vent " + std::to_string(k));
         ++count;
     }
-    if (!scene.sprue.hasPartingPoint) {
+    if (!feed.sprue.hasPartingPoint) {
         count += static_cast<int>(R);
     } else {
         const float rR = dims.runnerDiameter / 2.0f;
         for (size_t k = 1; k <= R; ++k) {
             report(": cutting runner " + Of(k, R));
             const RunnerSolids solids =
-                MakeRunnerSolids(scene.sprue, scene.runnerPoints[k - 1], rR, dims.runnerColdPlugDist);
+                MakeRunnerSolids(feed.sprue, feed.runnerPoints[k - 1], rR, dims.runnerColdPlugDist);
             const std::string number = std::to_string(k);
             if (cut(solids.runner, "runner " + number, "Runner cut failed for runner " + number) == CutOutcome::Done) {
                 cut(solids.coldPlug, "cold plug " + number, "Cold plug cut failed for runner " + number);
@@ -136,7 +161,7 @@ HalfCutResult CutHalf(const Scene& scene, const HalfCutJob& job, JobLog& log) {
         for (size_t k = 1; k <= G; ++k) {
             report(": cutting gate " + Of(k, G));
             ++count;
-            const GatePlacement& gate = scene.gates[k - 1];
+            const GatePlacement& gate = feed.gates[k - 1];
             if (!gate.hasFeedPoint) continue;
             const GateSolids solids = MakeGateSolids(gate, rG, dims.gateDraftAngle, dims.gateOverrun, rS);
             const std::string number = std::to_string(k);
@@ -155,13 +180,13 @@ HalfCutResult CutHalf(const Scene& scene, const HalfCutJob& job, JobLog& log) {
         for (size_t k = 1; k <= E; ++k) {
             report(": cutting ejector " + Of(k, E));
             ++count;
-            cut(MakeEjectorSolid(scene.ejectors[k - 1], rE, dims.ejectorLength), "ejector " + std::to_string(k),
+            cut(MakeEjectorSolid(feed.ejectors[k - 1], rE, dims.ejectorLength), "ejector " + std::to_string(k),
                 "Ejector cut failed for ejector " + std::to_string(k));
         }
     }
     report(": cutting sprue...");
-    if (scene.sprue.hasSprue) {
-        const SprueSolids solids = MakeSprueSolids(scene.sprue);
+    if (feed.sprue.hasSprue) {
+        const SprueSolids solids = MakeSprueSolids(feed.sprue);
         cut(solids.body, "sprue", "Sprue boolean cut failed.");
         cut(solids.coldSlug, "cold slug", "Cold slug boolean cut failed.");
     }
@@ -169,7 +194,9 @@ HalfCutResult CutHalf(const Scene& scene, const HalfCutJob& job, JobLog& log) {
     log.Progress(count + 1, job.label + ": tessellating result...");
     count += 2;
     result.shape = work.Shape();
-    cuts.valid = IsValidShape(result.shape);
+    const std::vector<std::string> faults = ShapeFaults(result.shape);
+    cuts.valid = faults.empty();
+    if (!faults.empty()) cuts.newFaults = NewFaults(ShapeFaults(*job.placed), faults);
     result.mesh = RenderMeshOf(result.shape);
     return result;
 }

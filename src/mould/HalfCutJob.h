@@ -2,6 +2,7 @@
 
 #include "document/MouldParameters.h"
 #include "document/Scene.h"
+#include "mould/FeedRecords.h"
 #include "mould/JobLog.h"
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
@@ -18,10 +19,14 @@ namespace tavrel {
 // every shape it changes or meshes: two jobs share no topology and can run side by side.
 struct HalfCutJob {
     std::string label; // "Fixture n"
+    size_t half = 0;   // index among the scene's fixture halves
     std::string sourcePath;
     std::optional<TopoDS_Shape> source; // nothing when the file could not be read again
     std::optional<TopoDS_Shape> placed; // the half in world space; nothing when it cannot be placed
     std::vector<PartSolid> parts;       // placed for this job alone
+    // Per part: why it is not cut with (its import found it unfit), empty when it is.
+    std::vector<std::string> refusals;
+    FeedRecords feed;
     MouldParameters dimensions;
     bool verify = true;
     int stepsPerHalf = 0;
@@ -41,8 +46,11 @@ struct HalfCutResult {
 HalfCutJob PrepareHalfCutJob(const Scene& scene, size_t halfIndex, const MouldParameters& dimensions, int stepsPerHalf);
 
 // Cuts the imported models and every feature from the half, always in the same order,
-// telling `log` each step and each failure as Generate Mould shows them. Reads the scene's
-// features only.
-HalfCutResult CutHalf(const Scene& scene, const HalfCutJob& job, JobLog& log);
+// telling `log` each step and each failure as Generate Mould shows them.
+HalfCutResult CutHalf(const HalfCutJob& job, JobLog& log);
+
+// Why a part is not cut with: "not closed", "self-intersecting" or "not valid" when its
+// import checked it and found so, or it is no closed solid; empty when it may be cut with.
+std::string PartRefusal(const SolidFindings& findings, const TopoDS_Shape& placed);
 
 } // namespace tavrel

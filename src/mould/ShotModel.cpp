@@ -78,24 +78,29 @@ std::optional<TopoDS_Shape> BuildShotModel(const Scene& scene, const MouldParame
 
 std::optional<TopoDS_Shape> BuildShotModel(const Scene& scene, const MouldParameters& dimensions,
                                            const std::vector<TopoDS_Shape>& placedParts) {
+    return BuildShotModel(CopyFeedRecords(scene), dimensions, placedParts);
+}
+
+std::optional<TopoDS_Shape> BuildShotModel(const FeedRecords& feed, const MouldParameters& dimensions,
+                                           const std::vector<TopoDS_Shape>& placedParts) {
     ShotPieces shot;
     for (const TopoDS_Shape& placed : placedParts)
         shot.Add(placed);
 
-    const SprueSolids sprue = MakeSprueSolids(scene.sprue);
+    const SprueSolids sprue = MakeSprueSolids(feed.sprue);
     shot.Add(sprue.body);
     shot.Add(sprue.coldSlug);
 
     const float rR = dimensions.runnerDiameter / 2.0f;
     if (rR > kZeroLength) {
-        for (const RunnerPoint& point : scene.runnerPoints) {
-            const RunnerSolids runner = MakeRunnerSolids(scene.sprue, point, rR, dimensions.runnerColdPlugDist);
+        for (const RunnerPoint& point : feed.runnerPoints) {
+            const RunnerSolids runner = MakeRunnerSolids(feed.sprue, point, rR, dimensions.runnerColdPlugDist);
             shot.Add(runner.runner);
             shot.Add(runner.coldPlug);
         }
     }
 
-    for (const GatePlacement& gate : scene.gates) {
+    for (const GatePlacement& gate : feed.gates) {
         const GateSolids solids = MakeGateSolids(gate, dimensions.gateDiameter / 2.0f, dimensions.gateDraftAngle,
                                                  dimensions.gateOverrun, dimensions.subRunnerDiameter / 2.0f);
         shot.Add(solids.gate);

@@ -2,6 +2,7 @@
 
 #include "document/MouldParameters.h"
 #include "document/Scene.h"
+#include "mould/FeedRecords.h"
 
 #include <TopoDS_Shape.hxx>
 
@@ -18,6 +19,10 @@ std::optional<TopoDS_Shape> BuildShotModel(const Scene& scene, const MouldParame
 // The same with the parts already placed in world space, one entry per part of the scene
 // (a null shape for a part that yields none).
 std::optional<TopoDS_Shape> BuildShotModel(const Scene& scene, const MouldParameters& dimensions,
+                                           const std::vector<TopoDS_Shape>& placedParts);
+
+// The same from copies of the feed-system records.
+std::optional<TopoDS_Shape> BuildShotModel(const FeedRecords& feed, const MouldParameters& dimensions,
                                            const std::vector<TopoDS_Shape>& placedParts);
 
 } // namespace tavrel

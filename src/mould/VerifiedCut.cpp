@@ -1,9 +1,14 @@
 #include "mould/VerifiedCut.h"
 
-#include <BRepAlgoAPI_Common.hxx>
+#include "mould/MeshBoxVolume.h"
+#include "mould/ToolProbe.h"
+
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRepGProp_Domain.hxx>
 #include <BRepGProp_Face.hxx>
@@ -16,7 +21,9 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -29,45 +36,62 @@ Bnd_Box BoxOf(const TopoDS_Shape& shape) {
     return box;
 }
 
-std::optional<TopoDS_Shape> Subtract(const TopoDS_Shape& work, const TopoDS_Shape& tool, double fuzzy,
-                                     bool checkInverted) {
+BRepBuilderAPI_MakeFace PartingPlane(const Bnd_Box& around) {
+    const double reach = 2.0 * std::sqrt(around.SquareExtent()) + 1.0;
+    return BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0.0, 0.0, 0.0), gp_Dir(0.0, 1.0, 0.0)), -reach, reach, -reach, reach);
+}
+
+// The tool's solids on either side of y = 0, or nothing when it does not cross the plane.
+std::optional<std::vector<TopoDS_Shape>> SplitAtPartingPlane(const TopoDS_Shape& tool, const Bnd_Box& toolBox) {
+    double x0, y0, z0, x1, y1, z1;
+    toolBox.Get(x0, y0, z0, x1, y1, z1);
+    if (y0 >= 0.0 || y1 <= 0.0) return std::nullopt;
     try {
-        BRepAlgoAPI_Cut cut;
+        BRepAlgoAPI_Splitter splitter;
         TopTools_ListOfShape arguments, tools;
-        arguments.Append(work);
-        tools.Append(tool);
-        cut.SetArguments(arguments);
-        cut.SetTools(tools);
-        // A cut found wrong leaves the half as it was, so the kernel must not change its arguments.
-        cut.SetNonDestructive(true);
-        cut.SetCheckInverted(checkInverted);
-        if (fuzzy > 0.0) cut.SetFuzzyValue(fuzzy);
-        cut.Build();
-        if (!cut.IsDone() || cut.Shape().IsNull()) return std::nullopt;
-        return cut.Shape();
+        arguments.Append(tool);
+        tools.Append(PartingPlane(toolBox).Shape());
+        splitter.SetArguments(arguments);
+        splitter.SetTools(tools);
+        splitter.SetNonDestructive(true);
+        splitter.Build();
+        if (!splitter.IsDone() || splitter.Shape().IsNull()) return std::nullopt;
+        std::vector<TopoDS_Shape> pieces;
+        for (TopExp_Explorer solidIt(splitter.Shape(), TopAbs_SOLID); solidIt.More(); solidIt.Next())
+            pieces.push_back(solidIt.Current());
+        if (pieces.size() < 2) return std::nullopt;
+        return pieces;
     } catch (const Standard_Failure&) {
         return std::nullopt;
     }
 }
 
-std::optional<double> OverlapVolume(const TopoDS_Shape& work, const TopoDS_Shape& tool, VolumeLedger& ledger) {
-    try {
-        BRepAlgoAPI_Common common;
-        TopTools_ListOfShape arguments, tools;
-        arguments.Append(work);
-        tools.Append(tool);
-        common.SetArguments(arguments);
-        common.SetTools(tools);
-        common.SetNonDestructive(true);
-        common.Build();
-        if (!common.IsDone()) return std::nullopt;
-        return ledger.Volume(common.Shape());
-    } catch (const Standard_Failure&) {
-        return std::nullopt;
-    }
+int SolidCount(const TopoDS_Shape& shape) {
+    int count = 0;
+    for (TopExp_Explorer solidIt(shape, TopAbs_SOLID); solidIt.More(); solidIt.Next())
+        ++count;
+    return count;
 }
 
-bool Agrees(double removed, double expected) { return std::abs(removed - expected) <= 1e-3 * expected + 1e-3; }
+bool Within(const Bnd_Box& inner, Bnd_Box outer, double gap) {
+    outer.Enlarge(gap);
+    double a0, b0, c0, a1, b1, c1, x0, y0, z0, x1, y1, z1;
+    inner.Get(a0, b0, c0, a1, b1, c1);
+    outer.Get(x0, y0, z0, x1, y1, z1);
+    return a0 >= x0 && b0 >= y0 && c0 >= z0 && a1 <= x1 && b1 <= y1 && c1 <= z1;
+}
+
+double BoxVolume(const Bnd_Box& box) {
+    if (box.IsVoid()) return 0.0;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    return (x1 - x0) * (y1 - y0) * (z1 - z0);
+}
+
+// Points strictly inside the tool taken, and checked against a cut half, when the volume
+// alone cannot tell; each check costs a classification against every face of the half.
+constexpr size_t kInnerPoints = 24;
+constexpr size_t kClassifiedPoints = 4;
 
 bool Opposite(TopAbs_Orientation a, TopAbs_Orientation b) {
     return (a == TopAbs_FORWARD && b == TopAbs_REVERSED) || (a == TopAbs_REVERSED && b == TopAbs_FORWARD);
@@ -155,66 +179,142 @@ bool IsValidShape(const TopoDS_Shape& shape) {
     }
 }
 
-VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify) : work(half), verify(verify) {
+std::optional<TopoDS_Shape> KernelSubtract(const TopoDS_Shape& work, const TopoDS_Shape& tool,
+                                           const CutOptions& options) {
+    try {
+        BRepAlgoAPI_Cut cut;
+        TopTools_ListOfShape arguments, tools;
+        arguments.Append(work);
+        tools.Append(tool);
+        cut.SetArguments(arguments);
+        cut.SetTools(tools);
+        // A cut found wrong leaves the half as it was, so the kernel must not change its arguments.
+        cut.SetNonDestructive(true);
+        cut.SetCheckInverted(options.checkInverted);
+        if (options.fuzzy > 0.0) cut.SetFuzzyValue(options.fuzzy);
+        if (options.glue) cut.SetGlue(BOPAlgo_GlueShift);
+        cut.Build();
+        if (!cut.IsDone() || cut.Shape().IsNull()) return std::nullopt;
+        return cut.Shape();
+    } catch (const Standard_Failure&) {
+        return std::nullopt;
+    }
+}
+
+VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify, Subtraction subtract)
+    : work(half), verify(verify), subtract(std::move(subtract)) {
     if (!verify) return;
     volume = ledger.Volume(half);
-    const Bnd_Box box = BoxOf(half);
-    fuzzy = box.IsVoid() ? 1e-6 : 1e-5 * std::sqrt(box.SquareExtent());
+    blankBox = BoxOf(half);
+    fuzzy = blankBox.IsVoid() ? 1e-6 : 1e-5 * std::sqrt(blankBox.SquareExtent());
+    blankSlack = std::max(0.0, BoxVolume(blankBox) - volume);
+}
+
+std::optional<TopoDS_Shape> VerifiedCutter::Attempt(const TopoDS_Shape& tool, const CutOptions& options) const {
+    if (!options.piece) return subtract(work, tool, options);
+    const auto pieces = SplitAtPartingPlane(tool, BoxOf(tool));
+    if (!pieces) return std::nullopt;
+    TopoDS_Shape result = work;
+    for (const TopoDS_Shape& piece : *pieces) {
+        const auto cut = subtract(result, piece, options);
+        if (!cut) return std::nullopt;
+        result = *cut;
+    }
+    return result;
+}
+
+bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, const ToolProbe& probe, double expected,
+                           double tolerance) const {
+    // Earlier cuts whose tools reach into this one's box may have taken part of its overlap.
+    double slack = blankSlack;
+    for (const Taken& earlier : taken)
+        if (!earlier.box.IsOut(probe.box)) slack += earlier.volume;
+    if (removed > expected + tolerance || removed < expected - slack - tolerance) return false;
+
+    // A solid the cut left behind inside the tool is what is left of the tool, not of the half.
+    if (SolidCount(result) > SolidCount(work)) {
+        const double gap = 1e-4 * std::sqrt(probe.box.SquareExtent());
+        for (TopExp_Explorer solidIt(result, TopAbs_SOLID); solidIt.More(); solidIt.Next())
+            if (Within(BoxOf(solidIt.Current()), probe.box, gap)) return false;
+    }
+
+    // All the tool held inside the blank left the half: nothing can be left inside the tool.
+    if (removed >= expected - tolerance) return true;
+    // Otherwise earlier cuts took part of it, or this one left some: a point inside the tool
+    // and outside every earlier tool must have left the half with this cut.
+    std::vector<gp_Pnt> inner;
+    for (const gp_Pnt& point : InnerPoints(probe, blankBox, kInnerPoints)) {
+        const bool takenBefore = std::any_of(taken.begin(), taken.end(), [&](const Taken& earlier) {
+            return !earlier.box.IsOut(point) && InsideTriangles(earlier.corners, point.XYZ());
+        });
+        if (!takenBefore && inner.size() < kClassifiedPoints) inner.push_back(point);
+    }
+    if (inner.empty()) return true;
+    try {
+        BRepClass3d_SolidClassifier classifier(result);
+        for (const gp_Pnt& point : inner) {
+            classifier.Perform(point, Precision::Confusion());
+            if (classifier.State() == TopAbs_IN) return false;
+        }
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    return true;
 }
 
 CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     if (tool.IsNull()) return CutOutcome::Skipped;
-    // The kernel's own check for solids turned inside out classifies a point against every
-    // face of the half, on each cut; the signed volumes known here answer the same question.
-    const bool outward = verify && ledger.Outward(work) && ledger.Outward(tool);
-    const auto result = Subtract(work, tool, 0.0, !outward);
-    if (!result) {
+    if (!verify) {
+        const auto result = subtract(work, tool, CutOptions{});
+        if (!result) {
+            record.failed = true;
+            record.reason = kCutKernelFailure;
+            return CutOutcome::Failed;
+        }
+        work = *result;
+        return CutOutcome::Done;
+    }
+
+    const ToolProbe probe = ProbeTool(tool);
+    if (!probe.closed) {
         record.failed = true;
+        record.reason = kCutNotClosed;
         return CutOutcome::Failed;
     }
-    if (!verify) {
-        work = *result;
-        return CutOutcome::Done;
-    }
-
-    double after = ledger.Volume(*result);
-    double removed = volume - after;
+    // The kernel's own check for solids turned inside out classifies a point against every
+    // face of the half, on each cut; the signed volumes known here answer the same question.
+    const bool outward = ledger.Outward(work) && ledger.Outward(tool);
     const double toolVolume = ledger.Volume(tool);
-    // Only a cut that looks wrong pays for the overlap check: one that took (almost)
-    // nothing although the tool reaches into the half, or more than the tool holds.
-    const bool tookNothing = removed < 0.01 * toolVolume && !BoxOf(work).IsOut(BoxOf(tool));
-    const bool tookTooMuch = removed > toolVolume * 1.001 + 1e-3;
-    if (!tookNothing && !tookTooMuch) {
-        work = *result;
-        volume = after;
-        record.removed = removed;
-        return CutOutcome::Done;
-    }
+    // The mesh's error over the whole tool scales its figure and bounds the error of a part of it.
+    const double meshVolume = std::abs(probe.meshVolume);
+    const double scale = meshVolume > 0.0 ? toolVolume / meshVolume : 1.0;
+    const double expected = probe.meshed ? VolumeInsideBox(probe.corners, blankBox) * scale : 0.0;
+    const double tolerance = 5e-3 * std::abs(expected) + std::abs(meshVolume - toolVolume) + 1e-6 * toolVolume + 1e-6;
 
-    std::optional<double> expected = OverlapVolume(work, tool, ledger);
-    // No overlap can hold more than the tool itself: a tool turned inside out makes the
-    // kernel take everything but the overlap, in the cut and in the common alike.
-    if (expected && *expected > toolVolume * 1.001 + 1e-3) expected.reset();
-    if (expected && Agrees(removed, *expected)) {
+    bool kernelAnswered = false;
+    const CutOptions remedies[] = {
+        {!outward, 0.0, false, false},
+        {!outward, fuzzy, false, false},
+        {!outward, 0.0, false, true},
+        {!outward, 0.0, true, false},
+    };
+    for (const CutOptions& options : remedies) {
+        const auto result = Attempt(tool, options);
+        if (!result) continue;
+        kernelAnswered = true;
+        if (!probe.meshed) break;
+        const double after = ledger.Volume(*result);
+        const double removed = volume - after;
+        if (!Right(*result, removed, probe, expected, tolerance)) continue;
         work = *result;
         volume = after;
+        taken.push_back({probe.box, probe.corners, removed});
         record.removed = removed;
         return CutOutcome::Done;
-    }
-    if (expected) {
-        if (const auto retried = Subtract(work, tool, fuzzy, !outward)) {
-            after = ledger.Volume(*retried);
-            removed = volume - after;
-            if (Agrees(removed, *expected)) {
-                work = *retried;
-                volume = after;
-                record.removed = removed;
-                return CutOutcome::Done;
-            }
-        }
     }
     record.failed = true;
-    record.unverified = true;
+    record.unverified = kernelAnswered;
+    record.reason = kernelAnswered ? kCutCheckFailure : kCutKernelFailure;
     return CutOutcome::Failed;
 }
 

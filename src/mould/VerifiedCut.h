@@ -1,10 +1,13 @@
 #pragma once
 
+#include <Bnd_Box.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopAbs_Orientation.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_XYZ.hxx>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,20 +15,51 @@
 
 namespace tavrel {
 
+struct ToolProbe;
+
 // One subtraction from a mould half, as measured.
 struct ToolCut {
     std::string tool;        // e.g. "object 1", "runner 2", "cold slug"
     double removed = 0.0;    // mm³ taken from the half
     bool failed = false;     // the half was left as it was before this tool
-    bool unverified = false; // the kernel reported success but the removed volume was wrong
+    bool unverified = false; // the kernel reported success but the check found the cut wrong
+    std::string reason{};    // why it failed: one of the kCut... reasons; empty when cut
 };
+
+inline constexpr const char* kCutNotClosed = "not closed";
+inline constexpr const char* kCutSelfIntersecting = "self-intersecting";
+inline constexpr const char* kCutNotValid = "not valid";
+inline constexpr const char* kCutKernelFailure = "kernel failure";
+inline constexpr const char* kCutCheckFailure = "check failure";
 
 // Every cut of one half, and whether the final half is a valid solid.
 struct HalfCutReport {
     std::string label;
+    size_t half = 0; // index among the scene's fixture halves
     std::vector<ToolCut> cuts;
+    bool placed = true; // false when the half could not be placed and nothing was cut
     bool valid = true;
+    // What the kernel's checker finds wrong with the cut half and not with the placed
+    // blank, in a few words each.
+    std::vector<std::string> newFaults;
 };
+
+// How one boolean subtraction is asked of the kernel; the later fields are the remedies
+// tried when a cut is found wrong.
+struct CutOptions {
+    bool checkInverted = true;
+    double fuzzy = 0.0;
+    bool glue = false;
+    bool piece = false; // the tool is one piece of a tool split at the parting plane
+};
+
+// The subtraction a cutter uses: the kernel's, or a stand-in that misbehaves on purpose.
+using Subtraction =
+    std::function<std::optional<TopoDS_Shape>(const TopoDS_Shape& work, const TopoDS_Shape& tool, const CutOptions&)>;
+
+// The kernel's boolean cut; nothing when it fails.
+std::optional<TopoDS_Shape> KernelSubtract(const TopoDS_Shape& work, const TopoDS_Shape& tool,
+                                           const CutOptions& options);
 
 enum class CutOutcome { Skipped, Done, Failed };
 
@@ -56,24 +90,42 @@ class VerifiedCutter {
 public:
     // Without `verify` every cut the kernel calls done is taken as it is (for measuring
     // what the checks cost).
-    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true);
+    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true, Subtraction subtract = KernelSubtract);
     VerifiedCutter(const VerifiedCutter&) = delete;
     VerifiedCutter& operator=(const VerifiedCutter&) = delete;
 
-    // Subtracts the tool and checks that the volume it removed is what the overlap says.
-    // A cut that removes nothing where the tool overlaps the half, or more than the tool
-    // holds, is retried once with a small fuzzy tolerance; if it is still wrong the half
+    // Subtracts the tool and checks the result against the tool's own triangulation: no
+    // point inside the tool may remain in the half, and the volume removed must be the
+    // tool's volume inside the half's box, less what earlier cuts nearby already took. A
+    // tool that is not a closed solid is refused. A wrong cut is tried again with a fuzzy
+    // value, with the tool split at the parting plane, and glued; if all are wrong the half
     // stays as it was and the cut counts as failed.
     CutOutcome Cut(const TopoDS_Shape& tool, ToolCut& record);
 
     const TopoDS_Shape& Shape() const { return work; }
 
 private:
+    // An earlier cut: its tool's box and triangles, and what it removed.
+    struct Taken {
+        Bnd_Box box;
+        std::vector<gp_XYZ> corners;
+        double volume;
+    };
+
+    std::optional<TopoDS_Shape> Attempt(const TopoDS_Shape& tool, const CutOptions& options) const;
+    // The independent check of one result.
+    bool Right(const TopoDS_Shape& result, double removed, const ToolProbe& probe, double expected,
+               double tolerance) const;
+
     TopoDS_Shape work;
     bool verify;
+    Subtraction subtract;
     VolumeLedger ledger;
     double volume = 0.0;
     double fuzzy = 0.0;
+    Bnd_Box blankBox;
+    double blankSlack = 0.0; // what the blank lacks of its box
+    std::vector<Taken> taken;
 };
 
 // Volume of a shape in mm³ (absolute), or nothing when the kernel fails.

@@ -94,3 +94,82 @@ TEST_F(BatchRunTest, DemoProjectWritesBothHalvesAndReports) {
 
 } // namespace
 } // namespace tavrel
+
+#include "BatchPrompts.h"
+
+#include "document/Scene.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+namespace tavrel {
+namespace {
+
+// Two box halves meeting at y = 0 and a 20 x 10 x 20 part across the plane, built in code.
+class BatchReportTest : public ::testing::Test {
+protected:
+    BatchReportTest() {
+        for (const double y : {0.0, -30.0}) {
+            SceneObject& half = scene.fixtureHalves.emplace_back();
+            half.isPart = 0;
+            half.sourcePath = folder.File(y == 0.0 ? "a.step" : "b.step");
+            half.shape = BRepPrimAPI_MakeBox(gp_Pnt(-60, y, -50), 120, 30, 100).Shape();
+            half.hasSolid = true;
+        }
+        SceneObject& part = scene.parts.emplace_back();
+        part.sourcePath = folder.File("part.stl");
+        part.shape = BRepPrimAPI_MakeBox(gp_Pnt(-10, -5, -10), 20, 10, 20).Shape();
+        part.hasSolid = true;
+    }
+
+    int Run(bool json) {
+        BatchOptions options;
+        options.outBase = folder.File("mould");
+        options.json = json;
+        out.str("");
+        return GenerateAndReport(scene, prompts, options, out, err);
+    }
+
+    TempFolder folder;
+    std::ostringstream out, err;
+    BatchPrompts prompts{err};
+    Scene scene{prompts, prompts.Uploader()};
+};
+
+TEST_F(BatchReportTest, FilesArePairedWithTheirHalvesAndOnlyWrittenOnesAreNamed) {
+    // The first half has nothing to cut or export; a file of an earlier run is still there.
+    scene.fixtureHalves[0].sourcePath.clear();
+    scene.fixtureHalves[0].hasSolid = false;
+    WriteFile(folder.File("mould_a.step"), "stale");
+    // The part's upright walls fail the draft check: the halves are written all the same.
+    EXPECT_EQ(Run(false), kBatchCheckFailed) << err.str();
+    EXPECT_EQ(out.str().find("Wrote " + folder.File("mould_a.step")), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Wrote " + folder.File("mould_b.step") + "\n"), std::string::npos) << out.str();
+
+    EXPECT_EQ(Run(true), kBatchCheckFailed);
+    EXPECT_NE(out.str().find("\"halves\":[{\"label\":\"Fixture 2\",\"file\":\"" + folder.File("mould_b.step") + "\""),
+              std::string::npos)
+        << out.str();
+}
+
+TEST_F(BatchReportTest, EachCutHasItsVerdictAndEachPartItsFindings) {
+    scene.parts[0].findings = SolidFindings{true, false, true, false, "42 vertices merged", {"Non-manifold mesh"}};
+    EXPECT_EQ(Run(true), kBatchCutFailed) << "a failed cut outranks the failed draft check";
+    const std::string json = out.str();
+    for (const std::string& key : std::vector<std::string>{
+             "\"tool\":\"object 1\",\"removedVolume\":0,\"failed\":true,\"failedVerification\":false,"
+             "\"verdict\":\"failed\",\"reason\":\"not closed\"}",
+             "\"parts\":[{\"object\":1,\"file\":\"" + folder.File("part.stl") +
+                 "\",\"checked\":true,\"closed\":false,\"valid\":true,\"selfIntersecting\":false,\"repaired\":true,"
+                 "\"repairs\":\"42 vertices merged\",\"warnings\":[\"Non-manifold mesh\"]}]"}) {
+        EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+    }
+
+    scene.parts[0].findings = SolidFindings{};
+    EXPECT_EQ(Run(true), kBatchCheckFailed) << err.str();
+    EXPECT_NE(out.str().find("\"failed\":false,\"failedVerification\":false,\"verdict\":\"cut\",\"reason\":\"\""),
+              std::string::npos)
+        << out.str();
+}
+
+} // namespace
+} // namespace tavrel

@@ -26,7 +26,8 @@ const char* const kBatchUsage =
     "\n"
     "Progress goes to standard error.\n"
     "Exit status: 0 the mould was written and the checks passed, 2 unusable input,\n"
-    "3 the mould was written but a check failed.\n";
+    "3 the mould was written but a check failed, 4 the mould was written but a cut\n"
+    "failed (a part or feature is missing from a half; this outranks 3).\n";
 
 namespace {
 

@@ -25,8 +25,7 @@ MessageAnswer BatchPrompts::ShowMessage(const std::string& text, const std::stri
     return IsQuestion(style) ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
-std::unique_ptr<ProgressDisplay> BatchPrompts::OpenProgress(const std::string& title, const std::string&,
-                                                            int maximum) {
+std::unique_ptr<ProgressDisplay> BatchPrompts::OpenProgress(const std::string& title, const std::string&, int maximum) {
     err << title << "\n";
     return std::make_unique<StreamProgress>(err, maximum);
 }

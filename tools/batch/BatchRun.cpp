@@ -14,9 +14,15 @@
 
 #include <array>
 #include <filesystem>
+#include <system_error>
 
 namespace tavrel {
 namespace {
+
+struct WrittenFiles {
+    std::vector<std::string> paths; // BASE_a.step, BASE_b.step
+    std::vector<bool> written;      // each found on disk after the export
+};
 
 struct Checks {
     bool ran = false;
@@ -41,7 +47,8 @@ void WriteDraftJson(JsonWriter& json, const DraftResult& d) {
     json.Integer(d.facesAnalysed);
     json.Key("messages");
     json.BeginArray();
-    for (const DraftMessage& m : d.messages) json.String(m.text);
+    for (const DraftMessage& m : d.messages)
+        json.String(m.text);
     json.EndArray();
     json.EndObject();
 }
@@ -64,13 +71,63 @@ void WriteSeparationJson(JsonWriter& json, const SeparationResult& r, float lift
     json.Number(r.totalOverlap);
     json.Key("overlapVolumes");
     json.BeginArray();
-    for (const double v : r.overlapVolumes) json.Number(v);
+    for (const double v : r.overlapVolumes)
+        json.Number(v);
     json.EndArray();
     json.EndObject();
 }
 
-void WriteJson(std::ostream& out, const Scene& scene, const std::vector<std::string>& files,
-               const BatchPrompts& prompts, const Checks& checks) {
+void WriteCutJson(JsonWriter& json, const ToolCut& cut) {
+    json.BeginObject();
+    json.Key("tool");
+    json.String(cut.tool);
+    json.Key("removedVolume");
+    json.Number(cut.removed);
+    json.Key("failed");
+    json.Bool(cut.failed);
+    json.Key("failedVerification");
+    json.Bool(cut.unverified);
+    json.Key("verdict");
+    json.String(cut.failed ? "failed" : "cut");
+    json.Key("reason");
+    json.String(cut.reason);
+    json.EndObject();
+}
+
+void WritePartJson(JsonWriter& json, const SceneObject& part, size_t n) {
+    const SolidFindings& found = part.findings;
+    json.BeginObject();
+    json.Key("object");
+    json.Integer(static_cast<long long>(n));
+    json.Key("file");
+    json.String(part.sourcePath);
+    json.Key("checked");
+    json.Bool(found.checked);
+    json.Key("closed");
+    json.Bool(found.closed);
+    json.Key("valid");
+    json.Bool(found.valid);
+    json.Key("selfIntersecting");
+    json.Bool(found.selfIntersecting);
+    json.Key("repaired");
+    json.Bool(!found.repairs.empty());
+    json.Key("repairs");
+    json.String(found.repairs);
+    json.Key("warnings");
+    json.BeginArray();
+    for (const std::string& warning : found.warnings)
+        json.String(warning);
+    json.EndArray();
+    json.EndObject();
+}
+
+// The file written for a half, by its place among the fixture halves; empty when none was.
+std::string FileOf(const HalfCutReport& half, const WrittenFiles& files) {
+    return half.half < files.paths.size() && files.written[half.half] ? files.paths[half.half] : "";
+}
+
+void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files, const BatchPrompts& prompts,
+               const Checks& checks) {
     JsonWriter json;
     json.BeginObject();
     json.Key("shotVolume");
@@ -87,32 +144,31 @@ void WriteJson(std::ostream& out, const Scene& scene, const std::vector<std::str
     json.EndObject();
     json.Key("halves");
     json.BeginArray();
-    for (size_t i = 0; i < scene.cutReports.size(); ++i) {
-        const HalfCutReport& half = scene.cutReports[i];
+    for (const HalfCutReport& half : scene.cutReports) {
         json.BeginObject();
         json.Key("label");
         json.String(half.label);
         json.Key("file");
-        json.String(i < files.size() ? files[i] : "");
+        json.String(FileOf(half, files));
         json.Key("validSolid");
         json.Bool(half.valid);
         json.Key("cuts");
         json.BeginArray();
-        for (const ToolCut& cut : half.cuts) {
-            json.BeginObject();
-            json.Key("tool");
-            json.String(cut.tool);
-            json.Key("removedVolume");
-            json.Number(cut.removed);
-            json.Key("failed");
-            json.Bool(cut.failed);
-            json.Key("failedVerification");
-            json.Bool(cut.unverified);
-            json.EndObject();
-        }
+        for (const ToolCut& cut : half.cuts)
+            WriteCutJson(json, cut);
+        json.EndArray();
+        json.Key("newFaults");
+        json.BeginArray();
+        for (const std::string& fault : half.newFaults)
+            json.String(fault);
         json.EndArray();
         json.EndObject();
     }
+    json.EndArray();
+    json.Key("parts");
+    json.BeginArray();
+    for (size_t n = 0; n < scene.parts.size(); ++n)
+        WritePartJson(json, scene.parts[n], n + 1);
     json.EndArray();
     json.Key("draft");
     if (checks.ran) {
@@ -128,10 +184,20 @@ void WriteJson(std::ostream& out, const Scene& scene, const std::vector<std::str
     }
     json.Key("warnings");
     json.BeginArray();
-    for (const std::string& warning : prompts.Warnings()) json.String(warning);
+    for (const std::string& warning : prompts.Warnings())
+        json.String(warning);
     json.EndArray();
     json.EndObject();
     out << json.Text() << "\n";
+}
+
+bool AnyCutFailed(const Scene& scene) {
+    for (const HalfCutReport& half : scene.cutReports) {
+        if (!half.placed) return true;
+        for (const ToolCut& cut : half.cuts)
+            if (cut.failed) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -153,8 +219,8 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     HeadlessProjectHost host;
     ApplyProjectData(scene, data, host, prompts);
     if (!host.fixtureLoaded || scene.fixtureHalves.empty()) {
-        err << "tavrel-batch: the project has no usable fixture"
-            << (data.fixture.empty() ? "" : ": " + data.fixture) << "\n";
+        err << "tavrel-batch: the project has no usable fixture" << (data.fixture.empty() ? "" : ": " + data.fixture)
+            << "\n";
         return kBatchUnusableInput;
     }
 
@@ -162,14 +228,29 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     if (options.shrinkage) parameters.shrinkage = Shrinkage{ClampShrinkagePercent(options.shrinkage)};
     const FixedFeedParameters dimensions(parameters);
     scene.SetFeedParameters(&dimensions);
+    return GenerateAndReport(scene, prompts, options, out, err);
+}
+
+int GenerateAndReport(Scene& scene, BatchPrompts& prompts, const BatchOptions& options, std::ostream& out,
+                      std::ostream& err) {
     if (!scene.GenerateMould()) {
         err << "tavrel-batch: " << prompts.LastMessage() << "\n";
         return kBatchUnusableInput;
     }
 
-    const std::vector<std::string> files = {options.outBase + "_a.step", options.outBase + "_b.step"};
+    WrittenFiles files;
+    files.paths = {options.outBase + "_a.step", options.outBase + "_b.step"};
+    // A file left from an earlier run must not pass for one written now.
+    for (const std::string& path : files.paths) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
     const size_t errorsBefore = prompts.ErrorCount();
-    ExportMouldHalves(scene, files[0], files[1], prompts);
+    ExportMouldHalves(scene, files.paths[0], files.paths[1], prompts);
+    for (const std::string& path : files.paths) {
+        std::error_code ignored;
+        files.written.push_back(std::filesystem::is_regular_file(path, ignored));
+    }
     if (prompts.ErrorCount() != errorsBefore) {
         err << "tavrel-batch: " << prompts.LastMessage() << "\n";
         return kBatchUnusableInput;
@@ -187,7 +268,8 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
     if (options.json) {
         WriteJson(out, scene, files, prompts, checks);
     } else {
-        for (const std::string& file : files) out << "Wrote " << file << "\n";
+        for (size_t i = 0; i < files.paths.size(); ++i)
+            if (files.written[i]) out << "Wrote " << files.paths[i] << "\n";
         out << "Shot volume: " << ShotVolumeMetricText(scene.hasShot, scene.shotVolume);
         const std::string imperial = ShotVolumeImperialText(scene.hasShot, scene.shotVolume);
         out << (imperial.empty() ? "" : " (" + imperial + ")") << "\n";
@@ -195,14 +277,16 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
             out << MouldedPartVolumeText(scene.hasShot, scene.mouldedPartVolume, scene.usedShrinkage) << "\n";
         out << "\n";
         if (checks.ran) {
-            out << DraftReportText(checks.draft) << "\n\n" << SeparationReportText(checks.separation, checks.lift)
-                << "\n";
+            out << DraftReportText(checks.draft) << "\n\n"
+                << SeparationReportText(checks.separation, checks.lift) << "\n";
         } else {
             out << kNoShotToAnalyse << "\n";
         }
-        for (const std::string& warning : prompts.Warnings()) out << "\nWarning: " << warning;
+        for (const std::string& warning : prompts.Warnings())
+            out << "\nWarning: " << warning;
         if (!prompts.Warnings().empty()) out << "\n";
     }
+    if (AnyCutFailed(scene)) return kBatchCutFailed;
     if (checks.ran && (checks.draft.status == 2 || checks.separation.status == 2)) return kBatchCheckFailed;
     return kBatchWritten;
 }
