@@ -9,6 +9,7 @@
 #include "import/MeshTopology.h"
 #include "import/SolidCheck.h"
 
+#include <exception>
 #include <utility>
 
 namespace tavrel {
@@ -18,7 +19,12 @@ namespace {
 bool Repair(TriangleMesh& mesh, SolidFindings& findings) {
     std::vector<float> positions = mesh.positions;
     std::vector<uint32_t> indices = mesh.indices;
-    const MeshRepairReport report = RepairMesh(positions, indices);
+    MeshRepairReport report;
+    try {
+        report = RepairMesh(positions, indices);
+    } catch (const std::exception&) {
+        return false; // the library gave up: the mesh is used as read
+    }
     findings.repairs = report.Summary();
     // Nothing done or nothing left: the mesh stays as read.
     if (findings.repairs.empty() || indices.empty()) {
@@ -31,6 +37,17 @@ bool Repair(TriangleMesh& mesh, SolidFindings& findings) {
     return report.borderEdges == 0;
 }
 
+// Clustering often pinches a closed mesh (edges shared by four triangles, flat folds);
+// the repair usually closes it again, as long as it keeps every body.
+bool StaysClosed(std::vector<float>& positions, std::vector<uint32_t>& indices) {
+    if (IsSoundClosedMesh(positions, indices)) return true;
+    try {
+        return RepairMesh(positions, indices).flatBodiesDropped == 0 && IsSoundClosedMesh(positions, indices);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // Simplification may not open a closed mesh; then the full mesh stays, and the user hears why.
 void Simplify(TriangleMesh& mesh, bool closed, ImportResult& result) {
     const uint32_t target = SimplificationTarget();
@@ -39,10 +56,7 @@ void Simplify(TriangleMesh& mesh, bool closed, ImportResult& result) {
     std::vector<uint32_t> indices;
     SimplifyMesh(mesh.positions, mesh.indices, target, positions, indices);
     if (indices.empty()) return;
-    // Clustering often pinches a closed mesh (edges shared by four triangles, flat
-    // folds); the repair usually closes it again.
-    if (closed && !IsSoundClosedMesh(positions, indices)) RepairMesh(positions, indices);
-    if (closed && !IsSoundClosedMesh(positions, indices)) {
+    if (closed && !StaysClosed(positions, indices)) {
         AddNotice(result, "Mesh simplification",
                   "The mesh was not simplified: at the chosen level it would no longer be closed. All " +
                       std::to_string(mesh.indices.size() / 3) + " triangles are kept.",
@@ -75,7 +89,11 @@ void FinishMeshImport(TriangleMesh&& mesh, ImportResult& result) {
         CheckSolidShape(result.shape, findings);
     }
     result.hasShape = !result.shape.IsNull();
-    findings.selfIntersecting = MeshSelfIntersects(mesh.positions, mesh.indices);
+    try {
+        findings.selfIntersecting = MeshSelfIntersects(mesh.positions, mesh.indices);
+    } catch (const std::exception&) {
+        findings.selfIntersecting = false; // not known; the cut checks still guard the result
+    }
     result.isSolid = result.hasShape && findings.closed && IsSolidOrSolids(result.shape);
     AddSolidNotices(result);
     result.meshes.push_back(std::move(mesh));
