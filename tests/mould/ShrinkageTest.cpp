@@ -1,5 +1,7 @@
 #include "viewport/SceneScenario.h"
 
+#include "TestShapes.h"
+
 #include "document/FeedParameters.h"
 #include "mould/CavityScale.h"
 
@@ -76,6 +78,25 @@ TEST_F(CavityShrinkage, EachAxisGrowsByItsOwnPercentageAboutTheOriginalPartingLi
         EXPECT_NEAR(scene.shotVolume, 2.0 * half, 1e-6 * half);
         EXPECT_NEAR(scene.mouldedPartVolume, 4000.0, 1e-6 * 4000.0);
         EXPECT_EQ(scene.usedShrinkage, c.shrinkage);
+    }
+}
+
+// An uneven scale turns the cylinder's faces into B-splines; the cut checks must still
+// confirm both cuts.
+TEST_F(CavityShrinkage, CurvedPartsTakeAnUnevenAllowance) {
+    scene.parts.erase(scene.parts.begin());
+    const std::string path = folder.File("cylinder.step");
+    ASSERT_TRUE(test::WriteStepFile(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -10), gp::DZ()), 5.0, 20.0).Shape(),
+                                    path));
+    scene.ImportModel(path);
+    ASSERT_EQ(scene.parts.size(), 1u);
+    Generate(Shrinkage{0.0f, true, 1.0f, 2.0f, 3.0f});
+    EXPECT_EQ(prompts.Messages().back(), "message Information|Generate Mould|Mould generated successfully.");
+    const double half = M_PI * 25.0 * 20.0 * 1.01 * 1.02 * 1.03 / 2.0;
+    for (size_t i = 0; i < 2; ++i) {
+        ASSERT_EQ(scene.cutReports[i].cuts.size(), 1u);
+        EXPECT_FALSE(scene.cutReports[i].cuts[0].failed);
+        EXPECT_NEAR(kBlock - PreciseVolume(scene.resultShapes[i]), half, 1e-4 * half);
     }
 }
 
