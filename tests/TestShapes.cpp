@@ -2,6 +2,7 @@
 
 #include "import/TessellateShape.h"
 
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Writer.hxx>
 
@@ -9,6 +10,13 @@
 #include <fstream>
 
 namespace tavrel::test {
+
+TopoDS_Shape Box(const gp_Pnt& corner, double dx, double dy, double dz) {
+    return BRepPrimAPI_MakeBox(corner, dx, dy, dz).Shape();
+}
+
+TopoDS_Shape BlankHalfA() { return Box(gp_Pnt(-60, 0, -50), 120, 30, 100); }
+TopoDS_Shape BlankHalfB() { return Box(gp_Pnt(-60, -30, -50), 120, 30, 100); }
 
 bool WriteStepFile(const TopoDS_Shape& shape, const std::string& path) {
     STEPControl_Writer writer;

@@ -16,12 +16,10 @@
 namespace tavrel {
 namespace {
 
-TopoDS_Shape Box(gp_Pnt corner, double dx, double dy, double dz) {
-    return BRepPrimAPI_MakeBox(corner, dx, dy, dz).Shape();
-}
+using test::Box;
 
-const TopoDS_Shape kHalfA = Box(gp_Pnt(-60, 0, -50), 120, 30, 100);
-const TopoDS_Shape kHalfB = Box(gp_Pnt(-60, -30, -50), 120, 30, 100);
+const TopoDS_Shape kHalfA = test::BlankHalfA();
+const TopoDS_Shape kHalfB = test::BlankHalfB();
 
 // The cut either really removed the overlap or says it failed; it never reports success
 // with the half unchanged.
