@@ -1,8 +1,9 @@
 #include "analysis/AnalysisReports.h"
 
+#include "document/TextFormat.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 namespace tavrel {
 namespace {
@@ -24,13 +25,6 @@ constexpr std::array<Verdict, 3> kSeparationVerdicts{{
 }};
 
 constexpr double kCubicMillimetresPerCubicInch = 16387.064;
-
-// printf's %.Nf with a point whatever the locale.
-std::string Fixed(double value, int decimals) {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
 
 const Verdict& Pick(const std::array<Verdict, 3>& table, int32_t status) {
     return table[static_cast<size_t>(std::clamp<int32_t>(status, 0, 2))];
@@ -55,7 +49,7 @@ std::string DraftReportText(const DraftResult& result) {
     for (const DraftMessage& message : result.messages)
         text += message.text + "\n";
     text += result.messages.empty() ? "No draft or undercut problems found.\n\n" : "\n";
-    text += "Minimum draft: " + Fixed(result.minDraftDeg, 2) + "°\n";
+    text += "Minimum draft: " + FormatFixed(result.minDraftDeg, 2) + "°\n";
     text += "Undercut faces: 0\n";
     text += "Below fail: " + std::to_string(result.failCount) + "\n";
     text += "Below warn: " + std::to_string(result.warnCount) + "\n";
@@ -65,17 +59,17 @@ std::string DraftReportText(const DraftResult& result) {
 
 std::string SeparationReportText(const SeparationResult& result, float lift) {
     std::string text = std::string("Separation test: ") + SeparationVerdict(result.status).word + "\n\n";
-    text += "Lift: " + Fixed(lift, 2) + " mm\n";
+    text += "Lift: " + FormatFixed(lift, 2) + " mm\n";
     text += "Halves tested: " + std::to_string(result.halvesTested) + "\n";
     text += "Halves collided: " + std::to_string(result.halvesCollided) + "\n";
     if (result.halvesNotEvaluable > 0) {
         text += "Halves not evaluable: " + std::to_string(result.halvesNotEvaluable) + " (boolean failed)\n";
     }
-    text += "Total overlap: " + Fixed(result.totalOverlap, 3) + " mm³\n\n";
+    text += "Total overlap: " + FormatFixed(result.totalOverlap, 3) + " mm³\n\n";
     for (size_t i = 0; i < result.halfStatus.size(); ++i) {
         const double volume = i < result.overlapVolumes.size() ? result.overlapVolumes[i] : 0.0;
         text += "  Half " + std::to_string(i + 1) + ": " + HalfWord(result.halfStatus[i]) + "  (overlap " +
-                Fixed(volume, 3) + " mm³)\n";
+                FormatFixed(volume, 3) + " mm³)\n";
     }
     if (result.halvesCollided > 0) {
         text += "\nEnable \"Show mould overlay\" to see the interference region (red); hide the Shot toggle to view "
@@ -85,16 +79,16 @@ std::string SeparationReportText(const SeparationResult& result, float lift) {
 }
 
 std::string ShotVolumeMetricText(bool hasShot, double shotVolume) {
-    return hasShot ? Fixed(shotVolume / 1000.0, 3) + " cm³" : "No shot model";
+    return hasShot ? FormatFixed(shotVolume / 1000.0, 3) + " cm³" : "No shot model";
 }
 
 std::string ShotVolumeImperialText(bool hasShot, double shotVolume) {
-    return hasShot ? Fixed(shotVolume / kCubicMillimetresPerCubicInch, 4) + " in³" : "";
+    return hasShot ? FormatFixed(shotVolume / kCubicMillimetresPerCubicInch, 4) + " in³" : "";
 }
 
 std::string MouldedPartVolumeText(bool hasShot, double partVolume, const Shrinkage& shrinkage) {
     if (!hasShot) return "";
-    return "Moulded part after " + ShrinkagePercentText(shrinkage) + " shrinkage: " + Fixed(partVolume / 1000.0, 3) +
+    return "Moulded part after " + ShrinkagePercentText(shrinkage) + " shrinkage: " + FormatFixed(partVolume / 1000.0, 3) +
            " cm³";
 }
 

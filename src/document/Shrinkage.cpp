@@ -1,7 +1,8 @@
 #include "document/Shrinkage.h"
 
+#include "document/TextFormat.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace tavrel {
@@ -26,27 +27,17 @@ float ClampShrinkagePercent(std::optional<double> percent) {
     return static_cast<float>(std::clamp(*percent, 0.0, static_cast<double>(kMaxShrinkagePercent)));
 }
 
-namespace {
-
-std::string Fixed(double value, int decimals) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    return std::string(buffer, result.ptr);
-}
-
-} // namespace
-
 std::string ShrinkagePercentText(const Shrinkage& s) {
     const std::array<float, 3> p = ShrinkagePercents(s);
-    if (p[0] == p[1] && p[1] == p[2]) return Fixed(p[0], 2) + " %";
-    return "X " + Fixed(p[0], 2) + " %, Y " + Fixed(p[1], 2) + " %, Z " + Fixed(p[2], 2) + " %";
+    if (p[0] == p[1] && p[1] == p[2]) return FormatFixed(p[0], 2) + " %";
+    return "X " + FormatFixed(p[0], 2) + " %, Y " + FormatFixed(p[1], 2) + " %, Z " + FormatFixed(p[2], 2) + " %";
 }
 
 std::string CavityScaleText(const Shrinkage& s) {
     if (!HasShrinkage(s)) return "Cavity at the part's size";
     const std::array<double, 3> f = ShrinkageFactors(s);
     const std::string text = "Cavity scaled up by " + ShrinkagePercentText(s);
-    return f[0] == f[1] && f[1] == f[2] ? text + " (\u00d7" + Fixed(f[0], 4) + ")" : text;
+    return f[0] == f[1] && f[1] == f[2] ? text + " (\u00d7" + FormatFixed(f[0], 4) + ")" : text;
 }
 
 std::span<const ShrinkageMaterial> ShrinkageMaterials() {

@@ -71,6 +71,12 @@ std::optional<int32_t> ParseLeadingInt(std::string_view text) {
     return value;
 }
 
+std::string FormatFixed(double value, int decimals) {
+    char buffer[400]; // room for the largest double written out in full
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
 std::string FormatGeneral(double value, int significantDigits) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significantDigits);

@@ -20,6 +20,9 @@ std::optional<int32_t> ParseLeadingInt(std::string_view text);
 // printf's %g with the given significant digits, with a point whatever the locale.
 std::string FormatGeneral(double value, int significantDigits);
 
+// A fixed number of decimals, with a point whatever the locale: FormatFixed(2.5, 3) is "2.500".
+std::string FormatFixed(double value, int decimals);
+
 // How our files write a 32-bit float: six significant digits.
 inline std::string FormatFloat(float value) { return FormatGeneral(value, 6); }
 

@@ -1,5 +1,7 @@
 #include "import/MeshSimplify.h"
 
+#include "import/CellKey.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -9,14 +11,9 @@
 namespace tavrel {
 namespace {
 
-constexpr uint64_t kAxisMask = 0x1FFFFF;
 constexpr uint64_t kNoKey = ~uint64_t{0}; // keys use 63 bits at most
 constexpr int kMaxPasses = 10;
 constexpr uint32_t kMaxCellsPerAxis = 1024;
-
-uint64_t CellKey(uint64_t cx, uint64_t cy, uint64_t cz) {
-    return ((((cx & kAxisMask) << 21) | (cy & kAxisMask)) << 21) | (cz & kAxisMask);
-}
 
 // Open addressing with linear probing. A pass remembers the slots it filled, so clearing
 // costs the number of cells rather than the size of the table.

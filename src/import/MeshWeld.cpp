@@ -1,5 +1,7 @@
 #include "import/MeshWeld.h"
 
+#include "import/CellKey.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,10 +13,9 @@ namespace {
 
 constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
-uint64_t CellKey(int64_t x, int64_t y, int64_t z) {
-    constexpr uint64_t mask = (uint64_t{1} << 21) - 1;
-    return ((static_cast<uint64_t>(x) & mask) << 42) | ((static_cast<uint64_t>(y) & mask) << 21) |
-           (static_cast<uint64_t>(z) & mask);
+// Neighbouring cells of -1 wrap to the top of the 21-bit range, which no cell in the grid uses.
+uint64_t CellOf(int64_t x, int64_t y, int64_t z) {
+    return CellKey(static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(z));
 }
 
 } // namespace
@@ -53,7 +54,7 @@ size_t MergeNearVertices(std::vector<float>& positions, std::vector<uint32_t>& i
         uint32_t found = kNone;
         for (int corner = 0; corner < 8 && found == kNone; ++corner) {
             const auto it = firstInCell.find(
-                CellKey(base[0] + (corner & 1), base[1] + ((corner >> 1) & 1), base[2] + ((corner >> 2) & 1)));
+                CellOf(base[0] + (corner & 1), base[1] + ((corner >> 1) & 1), base[2] + ((corner >> 2) & 1)));
             if (it == firstInCell.end()) continue;
             for (uint32_t w = it->second; w != kNone; w = nextInCell[w]) {
                 const float* q = &positions[3 * size_t{w}];
@@ -72,7 +73,7 @@ size_t MergeNearVertices(std::vector<float>& positions, std::vector<uint32_t>& i
         int64_t own[3];
         for (int k = 0; k < 3; ++k)
             own[k] = static_cast<int64_t>(std::floor((p[k] - lo[k]) / cell));
-        auto [it, inserted] = firstInCell.try_emplace(CellKey(own[0], own[1], own[2]), static_cast<uint32_t>(v));
+        auto [it, inserted] = firstInCell.try_emplace(CellOf(own[0], own[1], own[2]), static_cast<uint32_t>(v));
         if (!inserted) {
             nextInCell[v] = it->second;
             it->second = static_cast<uint32_t>(v);

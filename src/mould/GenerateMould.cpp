@@ -80,9 +80,10 @@ bool Scene::GenerateMould() {
     // Each half is cut on a thread of its own and the shot is built on another. Every job
     // places its own copies of the imported models, so no two jobs touch the same topology,
     // and reads its own copy of the feed-system records: the event loops that run inside
-    // progress updates and messages may change the scene's (a repaint moves gate feeds). Jobs side by side use the
-    // cores better than the kernel's own parallel mode inside each boolean, which costs more than it gains on booleans
-    // of this size. What the jobs would tell the user is passed on here, half after half, in the order a single thread
+    // progress updates and messages may change the scene's (a repaint moves gate feeds).
+    // Jobs side by side use the cores better than the kernel's own parallel mode inside
+    // each boolean, which costs more than it gains on booleans of this size. What the jobs
+    // would tell the user is passed on here, half after half, in the order a single thread
     // would give.
     std::vector<size_t> halfOf;
     std::deque<HalfCutJob> jobs;

@@ -1,5 +1,6 @@
 #include "mould/ToolProbe.h"
 
+#include "import/SolidCheck.h"
 #include "mould/MeshBoxVolume.h"
 
 #include <BRepBndLib.hxx>
@@ -11,9 +12,7 @@
 #include <Geom_Plane.hxx>
 #include <Poly_Triangulation.hxx>
 #include <Standard_Failure.hxx>
-#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -29,19 +28,6 @@ namespace tavrel {
 namespace {
 
 bool HasSolid(const TopoDS_Shape& shape) { return TopExp_Explorer(shape, TopAbs_SOLID).More(); }
-
-bool NoFreeEdges(const TopoDS_Shape& shape) {
-    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdge;
-    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdge);
-    for (int i = 1; i <= facesOfEdge.Extent(); ++i) {
-        const TopoDS_Edge& edge = TopoDS::Edge(facesOfEdge.FindKey(i));
-        const TopTools_ListOfShape& faces = facesOfEdge(i);
-        if (faces.Extent() >= 2 || BRep_Tool::Degenerated(edge)) continue;
-        if (faces.Extent() == 1 && BRep_Tool::IsClosed(edge, TopoDS::Face(faces.First()))) continue;
-        return false;
-    }
-    return true;
-}
 
 // A plane bounded by three straight edges is its own triangle: a solid sewn from a mesh has
 // one such face per facet, and meshing them one by one costs far more than reading them.
@@ -105,7 +91,7 @@ bool ReadTriangles(const TopoDS_Shape& shape, std::vector<gp_XYZ>& corners) {
 
 bool IsClosedSolid(const TopoDS_Shape& shape) {
     try {
-        return HasSolid(shape) && NoFreeEdges(shape);
+        return HasSolid(shape) && CountFreeEdges(shape) == 0;
     } catch (const Standard_Failure&) {
         return false;
     }
@@ -135,7 +121,7 @@ ToolProbe ProbeTool(const TopoDS_Shape& tool) {
     ToolProbe probe;
     try {
         probe.solid = HasSolid(tool);
-        probe.closed = probe.solid && NoFreeEdges(tool);
+        probe.closed = probe.solid && CountFreeEdges(tool) == 0;
         BRepBndLib::Add(tool, probe.box);
         if (probe.box.IsVoid()) return probe;
         if (auto flat = FlatTriangles(tool)) {
