@@ -2,8 +2,8 @@
 
 #include "document/FeedParameters.h"
 #include "document/ProjectFile.h"
-#include "document/ProjectSnapshot.h"
-#include "document/Scene.h"
+#include "scene/ProjectSnapshot.h"
+#include "scene/Scene.h"
 
 #include <cstdio>
 #include <string>

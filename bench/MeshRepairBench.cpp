@@ -8,7 +8,7 @@
 // the same work after either, and for a million faces it needs many gigabytes.
 #include "BenchOutput.h"
 
-#include "import/MeshBounds.h"
+#include "geometry/MeshBounds.h"
 #include "import/MeshRepair.h"
 #include "import/MeshTopology.h"
 #include "import/StlReader.h"

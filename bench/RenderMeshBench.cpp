@@ -1,6 +1,6 @@
 #include "BenchOutput.h"
 
-#include "import/RenderMesh.h"
+#include "geometry/RenderMesh.h"
 
 #include <cmath>
 #include <cstdint>

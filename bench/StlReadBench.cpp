@@ -2,7 +2,7 @@
 #include "BenchOutput.h"
 #include "GeneratedStl.h"
 
-#include "import/MeshBounds.h"
+#include "geometry/MeshBounds.h"
 #include "import/StlReader.h"
 
 #include <Poly_Triangulation.hxx>

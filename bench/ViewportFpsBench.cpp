@@ -3,8 +3,8 @@
 #include "BenchOutput.h"
 
 #include "document/FixtureFile.h"
-#include "import/RenderMesh.h"
-#include "viewport/GLCanvas.h"
+#include "geometry/RenderMesh.h"
+#include "gl/GLCanvas.h"
 
 #include <wx/app.h>
 #include <wx/frame.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "import/TriangleMesh.h"
+#include "geometry/TriangleMesh.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "FuzzChecks.h"
 
-#include "import/MeshBounds.h"
+#include "geometry/MeshBounds.h"
 #include "import/ObjReader.h"
 
 #include <sstream>

@@ -9,7 +9,7 @@
 
 #include "document/FeedParameters.h"
 #include "document/ProjectFile.h"
-#include "document/ProjectSnapshot.h"
+#include "scene/ProjectSnapshot.h"
 #include "mould/ExportHalves.h"
 
 #include <array>

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+// One subtraction from a mould half, as measured.
+struct ToolCut {
+    std::string tool;        // e.g. "object 1", "runner 2", "cold slug"
+    double removed = 0.0;    // mm³ taken from the half
+    bool failed = false;     // the half was left as it was before this tool
+    bool unverified = false; // the kernel reported success but the check found the cut wrong
+    std::string reason{};    // why it failed: one of the kCut... reasons; empty when cut
+};
+
+inline constexpr const char* kCutNotClosed = "not closed";
+inline constexpr const char* kCutSelfIntersecting = "self-intersecting";
+inline constexpr const char* kCutNotValid = "not valid";
+inline constexpr const char* kCutKernelFailure = "kernel failure";
+inline constexpr const char* kCutCheckFailure = "check failure";
+
+// Every cut of one half, and whether the final half is a valid solid.
+struct HalfCutReport {
+    std::string label;
+    size_t half = 0; // index among the scene's fixture halves
+    std::vector<ToolCut> cuts;
+    bool placed = true; // false when the half could not be placed and nothing was cut
+    bool valid = true;
+    // What the kernel's checker finds wrong with the cut half and not with the placed
+    // blank, in a few words each.
+    std::vector<std::string> newFaults;
+};
+
+} // namespace tavrel

@@ -1,0 +1,102 @@
+#include "import/MeshImportFinish.h"
+
+#include "import/ImportNotices.h"
+#include "geometry/MeshBounds.h"
+#include "import/MeshImportQuality.h"
+#include "import/MeshRepair.h"
+#include "import/MeshSimplify.h"
+#include "import/MeshToSolid.h"
+#include "import/MeshTopology.h"
+#include "import/SolidCheck.h"
+
+#include <exception>
+#include <utility>
+
+namespace tavrel {
+namespace {
+
+// Repairs a copy; true when the repaired mesh has no free edge.
+bool Repair(TriangleMesh& mesh, SolidFindings& findings) {
+    std::vector<float> positions = mesh.positions;
+    std::vector<uint32_t> indices = mesh.indices;
+    MeshRepairReport report;
+    try {
+        report = RepairMesh(positions, indices);
+    } catch (const std::exception&) {
+        return false; // the library gave up: the mesh is used as read
+    }
+    findings.repairs = report.Summary();
+    // Nothing done or nothing left: the mesh stays as read.
+    if (findings.repairs.empty() || indices.empty()) {
+        findings.repairs.clear();
+        return false;
+    }
+    mesh.positions = std::move(positions);
+    mesh.indices = std::move(indices);
+    RecomputeBounds(mesh);
+    return report.borderEdges == 0;
+}
+
+// Clustering often pinches a closed mesh (edges shared by four triangles, flat folds);
+// the repair usually closes it again, as long as it keeps every body.
+bool StaysClosed(std::vector<float>& positions, std::vector<uint32_t>& indices) {
+    if (IsSoundClosedMesh(positions, indices)) return true;
+    try {
+        return RepairMesh(positions, indices).flatBodiesDropped == 0 && IsSoundClosedMesh(positions, indices);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Simplification may not open a closed mesh; then the full mesh stays, and the user hears why.
+void Simplify(TriangleMesh& mesh, bool closed, ImportResult& result) {
+    const uint32_t target = SimplificationTarget();
+    if (target == 0) return;
+    std::vector<float> positions;
+    std::vector<uint32_t> indices;
+    SimplifyMesh(mesh.positions, mesh.indices, target, positions, indices);
+    if (indices.empty()) return;
+    if (closed && !StaysClosed(positions, indices)) {
+        AddNotice(result, "Mesh simplification",
+                  "The mesh was not simplified: at the chosen level it would no longer be closed. All " +
+                      std::to_string(mesh.indices.size() / 3) + " triangles are kept.",
+                  MessageStyle::Information);
+        return;
+    }
+    mesh.positions = std::move(positions);
+    mesh.indices = std::move(indices);
+    RecomputeBounds(mesh);
+}
+
+} // namespace
+
+void FinishMeshImport(TriangleMesh&& mesh, ImportResult& result) {
+    SolidFindings& findings = result.findings;
+    bool closed = IsSoundClosedMesh(mesh.positions, mesh.indices);
+    if (!closed) closed = Repair(mesh, findings) && IsSoundClosedMesh(mesh.positions, mesh.indices);
+    if (!findings.repairs.empty()) AddNotice(result, "Mesh repaired", findings.repairs, MessageStyle::Information);
+    Simplify(mesh, closed, result);
+
+    // A sound mesh makes closed, valid solids by construction; the kernel's checker,
+    // which costs far more than building them, is kept for sewn shapes.
+    result.shape = closed ? BuildClosedMeshSolid(mesh.positions, mesh.indices) : TopoDS_Shape();
+    if (!result.shape.IsNull()) {
+        findings.checked = true;
+        findings.closed = true;
+        findings.valid = true;
+    } else {
+        result.shape = MeshToSolid(mesh.positions, mesh.indices, mesh.boundsMin, mesh.boundsMax);
+        CheckSolidShape(result.shape, findings);
+    }
+    result.hasShape = !result.shape.IsNull();
+    try {
+        findings.selfIntersecting = MeshSelfIntersects(mesh.positions, mesh.indices);
+    } catch (const std::exception&) {
+        findings.selfIntersecting = false; // not known; the cut checks still guard the result
+    }
+    result.isSolid = result.hasShape && findings.closed && IsSolidOrSolids(result.shape);
+    AddSolidNotices(result);
+    result.meshes.push_back(std::move(mesh));
+}
+
+} // namespace tavrel

@@ -1,0 +1,169 @@
+#include "scene/Scene.h"
+#include "geometry/TessellateShape.h"
+#include "mould/FeedRecords.h"
+#include "mould/HalfCutJob.h"
+#include "mould/JobLog.h"
+#include "mould/ShotModel.h"
+#include "mould/VerifiedCut.h"
+#include "mould/WorldPlacement.h"
+
+#include <deque>
+#include <future>
+#include <optional>
+#include <vector>
+
+namespace tavrel {
+namespace {
+
+constexpr const char* kCaption = "Generate Mould";
+
+struct Shot {
+    TopoDS_Shape shape;
+    double volume = 0.0;
+    double partVolume = 0.0;
+    TriangleMesh mesh;
+    std::vector<int32_t> faceNumbers;
+};
+
+// The parts come in as their cavities; the plastic in them shrinks back by the allowance.
+std::optional<Shot> MakeShot(const FeedRecords& feed, const MouldParameters& dims,
+                             const std::vector<TopoDS_Shape>& parts) {
+    const auto shape = BuildShotModel(feed, dims, parts);
+    if (!shape) return std::nullopt;
+    Shot shot;
+    shot.shape = *shape;
+    VolumeLedger ledger;
+    shot.volume = ledger.Volume(shot.shape);
+    const auto [fx, fy, fz] = ShrinkageFactors(dims.shrinkage);
+    for (const TopoDS_Shape& part : parts)
+        shot.partVolume += ledger.Volume(part) / (fx * fy * fz);
+    TessellateShape(shot.shape, shot.mesh, &shot.faceNumbers);
+    return shot;
+}
+
+// Closes the log however the job ends, so the reader never waits for a job that is gone.
+struct ClosesLog {
+    JobLog& log;
+    ~ClosesLog() { log.Close(); }
+};
+
+} // namespace
+
+bool Scene::GenerateMould() {
+    if (fixtureHalves.empty()) {
+        prompts->ShowMessage("No fixtures loaded.", kCaption, MessageStyle::Warning);
+        return false;
+    }
+    if (parts.empty()) {
+        prompts->ShowMessage("No imported objects to subtract.", kCaption, MessageStyle::Warning);
+        return false;
+    }
+
+    const size_t N = parts.size(), V = vents.size(), R = runnerPoints.size(), G = gates.size(), E = ejectors.size();
+    const int stepsPerHalf = static_cast<int>(4 + N + V + R + G + E);
+    const int maximum = stepsPerHalf * static_cast<int>(fixtureHalves.size());
+    const auto progress = prompts->OpenProgress("Generating Mould", "Initialising...", maximum);
+
+    resultMeshes.clear();
+    resultShapes.clear();
+    shotFaceNumbers.clear();
+    shotMesh = TriangleMesh{};
+    hasShot = false;
+    shotVolume = 0.0;
+    mouldedPartVolume = 0.0;
+    shotShape.Nullify();
+    uploader->Prepare();
+    cutReports.clear();
+    const MouldParameters dims = Dimensions();
+    usedShrinkage = dims.shrinkage;
+
+    // Each half is cut on a thread of its own and the shot is built on another. Every job
+    // places its own copies of the imported models, so no two jobs touch the same topology,
+    // and reads its own copy of the feed-system records: the event loops that run inside
+    // progress updates and messages may change the scene's (a repaint moves gate feeds).
+    // Jobs side by side use the cores better than the kernel's own parallel mode inside
+    // each boolean, which costs more than it gains on booleans of this size. What the jobs
+    // would tell the user is passed on here, half after half, in the order a single thread
+    // would give.
+    std::vector<size_t> halfOf;
+    std::deque<HalfCutJob> jobs;
+    for (size_t i = 0; i < fixtureHalves.size(); ++i) {
+        if (fixtureHalves[i].sourcePath.empty()) continue;
+        halfOf.push_back(i);
+        jobs.push_back(PrepareHalfCutJob(*this, i, dims, stepsPerHalf));
+    }
+    std::vector<TopoDS_Shape> shotParts;
+    for (const SceneObject& part : parts)
+        shotParts.push_back(PlacePartSolid(part, dims.shrinkage).shape);
+    const FeedRecords shotFeed = CopyFeedRecords(*this);
+    std::future<std::optional<Shot>> shot =
+        std::async(std::launch::async, [&] { return MakeShot(shotFeed, dims, shotParts); });
+    std::deque<JobLog> logs(jobs.size());
+    std::vector<std::future<HalfCutResult>> halves;
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        halves.push_back(std::async(std::launch::async, [&job = jobs[j], &log = logs[j]] {
+            const ClosesLog closes{log};
+            return CutHalf(job, log);
+        }));
+    }
+
+    int count = 0;
+    int failures = 0;
+    std::vector<std::string> invalidHalves; // each with what the cuts made wrong
+    for (size_t j = 0; j < jobs.size(); ++j) {
+        while (const auto entry = logs[j].Next()) {
+            if (entry->isMessage) {
+                prompts->ShowMessage(entry->text, kCaption, entry->style);
+            } else {
+                progress->Update(count + entry->step, entry->text);
+            }
+        }
+        HalfCutResult result = halves[j].get();
+        count += result.steps;
+        failures += result.failures;
+        if (result.attempted) cutReports.push_back(result.report);
+        if (result.shape.IsNull()) continue;
+        SceneObject& half = fixtureHalves[halfOf[j]];
+        half.cutShape = result.shape;
+        half.hasCutShape = true;
+        if (!result.report.newFaults.empty()) {
+            std::string faults;
+            for (const std::string& fault : result.report.newFaults)
+                faults += (faults.empty() ? "" : ", ") + fault;
+            invalidHalves.push_back(result.report.label + " is not a valid solid: " + faults + ".");
+        }
+        if (!result.mesh.vertices.empty() && !result.mesh.indices.empty()) {
+            resultMeshes.push_back(std::move(result.mesh));
+            resultShapes.push_back(half.cutShape);
+        }
+    }
+
+    if (std::optional<Shot> made = shot.get()) {
+        shotShape = made->shape;
+        shotVolume = made->volume;
+        mouldedPartVolume = made->partVolume;
+        shotMesh = std::move(made->mesh);
+        shotFaceNumbers = std::move(made->faceNumbers);
+        hasShot = !shotMesh.vertices.empty() && !shotMesh.indices.empty();
+    }
+
+    progress->Update(maximum, "Done.");
+    uploader->RequestRepaint();
+    if (failures == 0 && invalidHalves.empty()) {
+        prompts->ShowMessage("Mould generated successfully.", kCaption, MessageStyle::Information);
+    } else {
+        std::string summary;
+        if (failures > 0) {
+            summary = "Mould generated with " + std::to_string(failures) +
+                      " failed operation(s). The halves do not include those features.";
+        } else {
+            summary = "Mould generated.";
+        }
+        for (const std::string& half : invalidHalves)
+            summary += "\n" + half;
+        prompts->ShowMessage(summary, kCaption, MessageStyle::Warning);
+    }
+    return true;
+}
+
+} // namespace tavrel

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "document/CutReport.h"
+
+#include <Bnd_Box.hxx>
+#include <NCollection_DataMap.hxx>
+#include <TopAbs_Orientation.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Shape.hxx>
+#include <gp_XYZ.hxx>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tavrel {
+
+struct ToolProbe;
+
+// How one boolean subtraction is asked of the kernel; the later fields are the remedies
+// tried when a cut is found wrong.
+struct CutOptions {
+    bool checkInverted = true;
+    double fuzzy = 0.0;
+    bool glue = false;
+    bool piece = false; // the tool is one piece of a tool split at the parting plane
+};
+
+// The subtraction a cutter uses: the kernel's, or a stand-in that misbehaves on purpose.
+using Subtraction =
+    std::function<std::optional<TopoDS_Shape>(const TopoDS_Shape& work, const TopoDS_Shape& tool, const CutOptions&)>;
+
+// The kernel's boolean cut; nothing when it fails.
+std::optional<TopoDS_Shape> KernelSubtract(const TopoDS_Shape& work, const TopoDS_Shape& tool,
+                                           const CutOptions& options);
+
+enum class CutOutcome { Skipped, Done, Failed };
+
+// Volumes of shapes that share most of their faces (a half before and after a cut, a tool
+// and the cavity it leaves, the parts and the shot), summed face by face so that each face
+// is integrated once: a cut leaves all faces it does not touch as they were.
+class VolumeLedger {
+public:
+    // Volume in mm³ (absolute), or 0 when the kernel fails, as ShapeVolume.
+    double Volume(const TopoDS_Shape& shape);
+
+    // True when every solid in the shape encloses a positive volume (none is inside out).
+    bool Outward(const TopoDS_Shape& shape);
+
+private:
+    // Sum of the face contributions, or nothing when a face cannot be measured.
+    std::optional<double> SignedVolume(const TopoDS_Shape& shape);
+
+    // Signed volume between the origin and the face, as oriented in its solid.
+    std::optional<double> Contribution(const TopoDS_Shape& face);
+
+    // Per face (same surface and location): the contribution and the orientation it was taken in.
+    NCollection_DataMap<TopoDS_Shape, std::pair<double, TopAbs_Orientation>, TopTools_ShapeMapHasher> faces;
+};
+
+// A mould half being cut, with its volume kept up to date so each cut can be checked.
+class VerifiedCutter {
+public:
+    // Without `verify` every cut the kernel calls done is taken as it is (for measuring
+    // what the checks cost).
+    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true, Subtraction subtract = KernelSubtract);
+    VerifiedCutter(const VerifiedCutter&) = delete;
+    VerifiedCutter& operator=(const VerifiedCutter&) = delete;
+
+    // Subtracts the tool and checks the result against the tool's own triangulation: no
+    // point inside the tool may remain in the half, and the volume removed must be the
+    // tool's volume inside the half's box, less what earlier cuts nearby already took. A
+    // tool that is not a closed solid is refused. A wrong cut is tried again with a fuzzy
+    // value, with the tool split at the parting plane, and glued; if all are wrong the half
+    // stays as it was and the cut counts as failed.
+    CutOutcome Cut(const TopoDS_Shape& tool, ToolCut& record);
+
+    const TopoDS_Shape& Shape() const { return work; }
+
+private:
+    // An earlier cut: its tool's box and triangles, and what it removed.
+    struct Taken {
+        Bnd_Box box;
+        std::vector<gp_XYZ> corners;
+        double volume;
+    };
+
+    std::optional<TopoDS_Shape> Attempt(const TopoDS_Shape& tool, const CutOptions& options) const;
+    // The independent check of one result.
+    bool Right(const TopoDS_Shape& result, double removed, const ToolProbe& probe, double expected,
+               double tolerance) const;
+
+    TopoDS_Shape work;
+    bool verify;
+    Subtraction subtract;
+    VolumeLedger ledger;
+    double volume = 0.0;
+    double fuzzy = 0.0;
+    Bnd_Box blankBox;
+    double blankSlack = 0.0; // what the blank lacks of its box
+    std::vector<Taken> taken;
+};
+
+// Volume of a shape in mm³ (absolute), or nothing when the kernel fails.
+double ShapeVolume(const TopoDS_Shape& shape);
+
+// True when the kernel's checker finds the shape valid.
+bool IsValidShape(const TopoDS_Shape& shape);
+
+} // namespace tavrel

@@ -1,0 +1,162 @@
+#include "app/MainFrame.h"
+
+#include "preview/PreviewPanel.h"
+#include "app/MainFrameIds.h"
+#include "app/ModelFileDropTarget.h"
+#include "widgets/PerspectiveButton.h"
+#include "widgets/RoundedButton.h"
+#include "app/StartupDialog.h"
+#include "widgets/SvgIcon.h"
+#include "widgets/Theme.h"
+#include "widgets/WindowCorners.h"
+#include "app/WxFrameDialogs.h"
+#include "widgets/WxPrompts.h"
+#include "gl/GLCanvas.h"
+
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/simplebook.h>
+#include <wx/sizer.h>
+
+#include <filesystem>
+
+namespace tavrel {
+
+MainFrame::MainFrame(const FixtureDefinition& fixture, MainFrameServices services)
+    : wxFrame(nullptr, wxID_ANY, "Tavrel - New Project", wxDefaultPosition, wxSize(1200, 800)),
+      settingsFile(services.settingsFile), currentFixture(fixture) {
+    if (services.fixturesFolder.empty()) services.fixturesFolder = DefaultFixturesFolder();
+    prompts = services.prompts;
+    if (!prompts) {
+        ownPrompts = std::make_unique<WxPrompts>(this);
+        prompts = ownPrompts.get();
+    }
+    dialogs = services.dialogs;
+    if (!dialogs) {
+        ownDialogs = std::make_unique<WxFrameDialogs>(this, *prompts, services.fixturesFolder);
+        dialogs = ownDialogs.get();
+    }
+
+    const wxBitmapBundle icon = LoadSvgIcon("res/logos/logo-icon-nobackground.svg", wxSize(32, 32), false);
+    if (icon.IsOk()) SetIcon(icon.GetIconFor(this));
+
+    BuildMenuBars();
+    SetMenuBar(prepareMenuBar);
+    BindCommands();
+
+    auto* root = new wxPanel(this);
+    root->SetBackgroundColour(WindowBackground);
+    auto* rootSizer = new wxBoxSizer(wxVERTICAL);
+    rootSizer->Add(CreateTopStrip(root), 0, wxEXPAND);
+    auto* divider = new wxPanel(root, wxID_ANY, wxDefaultPosition, wxSize(-1, 1));
+    divider->SetBackgroundColour(Divider);
+    rootSizer->Add(divider, 0, wxEXPAND);
+    pageBook = new wxSimplebook(root);
+    pageBook->SetBackgroundColour(WindowBackground);
+    rootSizer->Add(pageBook, 1, wxEXPAND);
+    root->SetSizer(rootSizer);
+
+    auto* preparePage = new wxPanel(pageBook);
+    preparePage->SetBackgroundColour(WindowBackground);
+    auto* prepareSizer = new wxBoxSizer(wxHORIZONTAL);
+    prepareSizer->Add(CreateLeftPanel(preparePage), 0, wxEXPAND);
+    viewport = new GLCanvas(preparePage, *prompts);
+    prepareSizer->Add(viewport, 1, wxEXPAND);
+    preparePage->SetSizer(prepareSizer);
+    viewport->SetDropTarget(new ModelFileDropTarget(this));
+    viewport->SetFeedParameters(this);
+    viewport->SetNotifyEdited([this] { OnSceneEdited(); });
+    viewport->SetResetToolButtons([this] { ResetToolButtons(); });
+    viewport->SetSprueDraftForInjectionPoint([this](const InjectionPoint& p) { SetSprueDraftForInjectionPoint(p); });
+
+    previewPage = new PreviewPanel(pageBook, *prompts);
+    pageBook->AddPage(preparePage, "Prepare");
+    pageBook->AddPage(previewPage, "Preview");
+    pageBook->ChangeSelection(0);
+    currentPage = 0;
+
+    SetPageButtons(0);
+    ResetToolButtons();
+    if (!currentFixture.modelA.empty() && !currentFixture.modelB.empty()) LoadFixtureIntoScene(currentFixture);
+    RequestRoundedCorners(this);
+}
+
+MainFrame::~MainFrame() {
+    // The viewport reads the dimensions and shows prompts through this window until it goes.
+    DestroyChildren();
+    if (GetMenuBar() == prepareMenuBar)
+        delete previewMenuBar;
+    else
+        delete prepareMenuBar;
+}
+
+wxPanel* MainFrame::CreateTopStrip(wxWindow* parent) {
+    topStrip = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, 48));
+    topStrip->SetMinSize(wxSize(-1, 48));
+    topStrip->SetBackgroundColour(WindowBackground);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddSpacer(12);
+
+    auto makeTab = [this](int id, const wxString& label) {
+        auto* tab = new PerspectiveButton(topStrip, id, label, wxDefaultPosition, wxSize(120, -1));
+        tab->SetMinSize(wxSize(120, -1));
+        tab->SetBackgroundColour(CardBackground);
+        tab->SetForegroundColour(*wxWHITE);
+        tab->SetFont(ThemeFont(9, wxFONTWEIGHT_SEMIBOLD));
+        return tab;
+    };
+    prepareTab = makeTab(FrameId::PrepareTab, "Prepare");
+    previewTab = makeTab(FrameId::PreviewTab, "Preview");
+    row->Add(prepareTab, 0, wxEXPAND | wxLEFT, 8);
+    row->Add(previewTab, 0, wxEXPAND);
+    row->AddStretchSpacer();
+
+    auto makeAction = [this](int id, const wxString& label) {
+        auto* button = new RoundedButton(topStrip, id, label, wxDefaultPosition, wxSize(130, 32));
+        button->SetMinSize(wxSize(130, 32));
+        button->SetBackgroundColour(PrimaryAction);
+        button->SetForegroundColour(*wxWHITE);
+        button->SetFont(ThemeFont(9, wxFONTWEIGHT_SEMIBOLD));
+        return button;
+    };
+    generateButton = makeAction(FrameId::GenerateMould, "Generate Mould");
+    exportButton = makeAction(FrameId::Export, "Export");
+    exportButton->Hide();
+    row->Add(generateButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    row->Add(exportButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
+    topStrip->SetSizer(row);
+    return topStrip;
+}
+
+void MainFrame::SetPageButtons(int page) {
+    generateButton->Show(page == 0);
+    exportButton->Show(page == 1);
+    topStrip->Layout();
+    prepareTab->SetSelected(page == 0);
+    previewTab->SetSelected(page == 1);
+}
+
+void MainFrame::ShowPreparePage() {
+    currentPage = 0;
+    pageBook->ChangeSelection(0);
+    SetMenuBar(prepareMenuBar);
+    SetPageButtons(0);
+}
+
+void MainFrame::ShowPreviewPage() {
+    currentPage = 1;
+    pageBook->ChangeSelection(1);
+    SetMenuBar(previewMenuBar);
+    SetPageButtons(1);
+    previewPage->FlushIfDirty();
+}
+
+void MainFrame::OnSceneEdited() {
+    if (mouldState == MouldState::Generated) mouldState = MouldState::EditedSinceGeneration;
+}
+
+void MainFrame::SetProjectTitle(const std::string& path) {
+    SetTitle("Tavrel - " + wxString::FromUTF8(std::filesystem::path(path).stem().string()));
+}
+
+} // namespace tavrel

@@ -1,0 +1,211 @@
+#pragma once
+
+#include "app/FrameDialogs.h"
+#include "app/ToggleDebounce.h"
+#include "document/FeedParameters.h"
+#include "document/FixtureDefinition.h"
+#include "document/MouldParameters.h"
+#include "scene/ProjectSnapshot.h"
+#include "document/Settings.h"
+#include "document/UserPrompts.h"
+#include "scene/InteractionMode.h"
+
+#include <wx/frame.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxBoxSizer;
+class wxChoice;
+class wxMenuBar;
+class wxPanel;
+class wxScrolledWindow;
+class wxSimplebook;
+class wxStaticText;
+class wxTextCtrl;
+class wxToggleButton;
+
+namespace tavrel {
+
+class GLCanvas;
+class PerspectiveButton;
+class PreviewPanel;
+class RoundedButton;
+class ShrinkageCard;
+
+// What the main window talks to besides its own controls. Null seams are replaced by the
+// toolkit's dialogs; tests hand in scripted ones and their own settings file.
+struct MainFrameServices {
+    UserPrompts* prompts = nullptr;
+    FrameDialogs* dialogs = nullptr;
+    std::filesystem::path settingsFile = SettingsPath();
+    std::filesystem::path fixturesFolder;
+};
+
+// The six type choices of the tool cards.
+enum class FeatureKind { Vent, Sprue, Runner, Gate, SubRunner, Ejector };
+
+// The application's only top-level window: menus, the top strip, the Prepare page (tool
+// column and viewport) and the Preview page. The tool-card fields hold the feed-system
+// dimensions as text; the viewport reads them through the validating accessors.
+class MainFrame : public wxFrame, public FeedParameters, public ProjectHost {
+public:
+    explicit MainFrame(const FixtureDefinition& fixture, MainFrameServices services = {});
+    ~MainFrame() override;
+
+    // --- Dimensions (millimetres and degrees, never failing)
+    void GetVentParameters(float& length, float& width, float& overrunStart, float& overrunEnd) const;
+    float GetSprueDiameter() const;
+    float GetSprueDraftAngle() const;
+    float GetSprueColdSlugDepth() const;
+    float GetSprueLength() const;
+    float GetRunnerDiameter() const;
+    float GetRunnerColdPlugDist() const;
+    float GetGateDiameter() const;
+    float GetGateDraftAngle() const;
+    float GetGateOverrun() const;
+    float GetSubRunnerDiameter() const;
+    float GetEjectorDiameter() const;
+    float GetEjectorLength() const;
+    MouldParameters Current() const override;
+
+    // --- ProjectHost
+    void UseFixture(const FixtureDefinition& fixture) override;
+    void ApplyFixtureDefaults(const FixtureDefinition& fixture) override;
+    void SetParameterFields(const MouldParameters& parameters) override;
+
+    // --- Called by the viewport and at start-up
+    void SetToolMode(InteractionMode mode);
+    void SetSprueDraftForInjectionPoint(const InjectionPoint& point);
+    void LoadFixtureIntoScene(const FixtureDefinition& definition);
+    void EnsureFixtureChosen();
+    // Opens a project file as Open Project does once a file is chosen; false when it cannot be read.
+    bool OpenProjectFile(const std::string& path);
+    void ShowPreparePage();
+    void ShowPreviewPage();
+
+    // --- Commands (reached by menus and buttons)
+    void OnNewProject();
+    void OnOpenProject();
+    void OnSaveProject();
+    void OnCreateFixture();
+    void OnChangeFixture();
+    void OnImportModel();
+    void OnMeshQuality(int level);
+    void OnUnits(UnitSystem target);
+    void OnGenerateMould();
+    void OnExport();
+    void OnMove();
+    void OnRotate();
+    void OnScale();
+    void OnPattern();
+    void OnCenter();
+    void OnEditSprue();
+    // Turns the tool on (only `buttonId` shown active) or, when already on, back to Select.
+    void ToggleToolMode(InteractionMode mode, int buttonId);
+    void ResetToolButtons();
+    // Imports dropped model files; the mould state is left alone.
+    void ImportDroppedFiles(const std::vector<std::string>& paths);
+
+    // --- State
+    GLCanvas* Viewport() const { return viewport; }
+    MouldState GetMouldState() const { return mouldState; }
+    UnitSystem GetUnitSystem() const { return unitSystem; }
+    const std::string& ProjectPath() const { return projectPath; }
+    const FixtureDefinition& CurrentFixture() const { return currentFixture; }
+    int CurrentPage() const { return currentPage; }
+    UserPrompts& Prompts() const { return *prompts; }
+
+    // --- Controls, for the commands and for tests
+    wxTextCtrl* ParameterField(ParameterId id) const { return parameterFields[static_cast<size_t>(id)]; }
+    wxChoice* TypeChoice(FeatureKind kind) const { return typeChoices[static_cast<size_t>(kind)]; }
+    const std::vector<wxStaticText*>& UnitLabels() const { return unitLabels; }
+    ShrinkageCard* GetShrinkageCard() const { return shrinkageCard; }
+    wxMenuBar* PrepareMenuBar() const { return prepareMenuBar; }
+    wxMenuBar* PreviewMenuBar() const { return previewMenuBar; }
+    RoundedButton* GenerateButton() const { return generateButton; }
+    RoundedButton* ExportButton() const { return exportButton; }
+    PerspectiveButton* PrepareTab() const { return prepareTab; }
+    PerspectiveButton* PreviewTab() const { return previewTab; }
+    PreviewPanel* PreviewPage() const { return previewPage; }
+    // The "Settings" toggle and the settings panel of a card, in card order (sprues first).
+    wxToggleButton* SettingsToggle(size_t card) const { return cards.at(card).toggle; }
+    wxPanel* SettingsPanel(size_t card) const { return cards.at(card).settings; }
+    const std::map<int, std::function<void(bool)>>& ToolButtonCallbacks() const { return toolButtonCallbacks; }
+
+    wxPanel* CreateLeftPanel(wxWindow* parent);
+    wxPanel* CreateSpruesContent(wxWindow* parent);
+    wxPanel* CreateRunnersContent(wxWindow* parent);
+    wxPanel* CreateGatesContent(wxWindow* parent);
+    wxPanel* CreateVentsContent(wxWindow* parent);
+    wxPanel* CreateEjectorsContent(wxWindow* parent);
+    RoundedButton* MakePlaceButton(wxWindow* parent, int id, const wxString& label);
+
+private:
+    struct ToolCard {
+        wxPanel* panel = nullptr;
+        wxToggleButton* toggle = nullptr;
+        wxPanel* settings = nullptr;
+        ToggleDebounce debounce;
+    };
+    struct CardSpec;
+
+    void BuildMenuBars();
+    void BindCommands();
+    void BindToolCommands();
+    wxPanel* CreateTopStrip(wxWindow* parent);
+    wxPanel* CreateModelTools(wxWindow* parent);
+    wxPanel* CreateCard(wxWindow* parent, const CardSpec& spec);
+    wxChoice* AddTypeRow(wxWindow* parent, wxBoxSizer* column, const wxString& caption, const wxString& item);
+    void AddParameterRow(wxWindow* parent, wxBoxSizer* column, ParameterId id, const wxString& caption,
+                         const wxString& initial, const wxString& unit);
+    void OnSettingsToggled(size_t card);
+    void RelayoutColumn(wxWindow* card);
+    void SelectTypeItem(FeatureKind kind, const std::optional<std::string>& type);
+    void WriteField(ParameterId id, const std::optional<float>& value);
+    float ReadParameter(ParameterId id) const;
+    void SetPageButtons(int page);
+    void OnSceneEdited();
+    void SetProjectTitle(const std::string& path);
+    std::optional<FixtureDefinition> LastOrChosenFixture();
+    void RemoveFixtureAndVents();
+
+    std::unique_ptr<UserPrompts> ownPrompts;
+    std::unique_ptr<FrameDialogs> ownDialogs;
+    UserPrompts* prompts = nullptr;
+    FrameDialogs* dialogs = nullptr;
+    std::filesystem::path settingsFile;
+
+    std::string projectPath;
+    FixtureDefinition currentFixture;
+    UnitSystem unitSystem = UnitSystem::Metric;
+    MouldState mouldState = MouldState::NotGenerated;
+    int currentPage = 0;
+
+    wxMenuBar* prepareMenuBar = nullptr;
+    wxMenuBar* previewMenuBar = nullptr;
+    wxPanel* topStrip = nullptr;
+    PerspectiveButton* prepareTab = nullptr;
+    PerspectiveButton* previewTab = nullptr;
+    RoundedButton* generateButton = nullptr;
+    RoundedButton* exportButton = nullptr;
+    wxSimplebook* pageBook = nullptr;
+    GLCanvas* viewport = nullptr;
+    PreviewPanel* previewPage = nullptr;
+    wxPanel* leftPanel = nullptr;
+    wxScrolledWindow* cardScroller = nullptr;
+
+    std::array<wxTextCtrl*, kParameterCount> parameterFields{};
+    std::array<wxChoice*, 6> typeChoices{};
+    std::vector<wxStaticText*> unitLabels;
+    ShrinkageCard* shrinkageCard = nullptr;
+    std::map<int, std::function<void(bool)>> toolButtonCallbacks;
+    std::vector<ToolCard> cards;
+};
+
+} // namespace tavrel

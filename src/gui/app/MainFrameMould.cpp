@@ -1,0 +1,39 @@
+#include "app/MainFrame.h"
+
+#include "preview/PreviewPanel.h"
+#include "mould/ExportHalves.h"
+#include "gl/GLCanvas.h"
+
+namespace tavrel {
+
+void MainFrame::OnImportModel() {
+    const auto path = dialogs->ChooseFile(
+        {FileChoice::Mode::Open, "Import Model",
+         "All supported (*.step;*.stp;*.stl;*.obj)|*.step;*.stp;*.stl;*.obj|STEP files (*.step;*.stp)|*.step;*.stp|"
+         "STL files (*.stl)|*.stl|OBJ files (*.obj)|*.obj|All files (*.*)|*.*",
+         "", ""});
+    if (!path) return;
+    viewport->GetScene().ImportModel(*path);
+    // A failed import counts too: the user meant to change the design.
+    if (mouldState == MouldState::Generated) mouldState = MouldState::EditedSinceGeneration;
+}
+
+void MainFrame::ImportDroppedFiles(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        viewport->GetScene().ImportModel(path);
+}
+
+void MainFrame::OnGenerateMould() {
+    if (!viewport || !viewport->GetScene().GenerateMould()) return;
+    mouldState = MouldState::Generated;
+    const Scene& scene = viewport->GetScene();
+    if (!scene.resultMeshes.empty()) previewPage->SetResults(scene.resultMeshes, ShotOfScene(scene));
+    ShowPreviewPage();
+}
+
+void MainFrame::OnExport() {
+    const auto paths = ChooseExportPaths(mouldState, projectPath, *prompts);
+    if (paths) ExportMouldHalves(viewport->GetScene(), paths->first, paths->second, *prompts);
+}
+
+} // namespace tavrel

@@ -1,0 +1,127 @@
+#include "app/MainFrame.h"
+
+#include "document/FixtureFile.h"
+#include "document/ProjectFile.h"
+#include "document/ValueChecks.h"
+#include "gl/GLCanvas.h"
+
+namespace tavrel {
+namespace {
+
+const char* const kProjectWildcard = "Tavrel Project (*.tvp)|*.tvp|All files (*.*)|*.*";
+
+} // namespace
+
+void MainFrame::LoadFixtureIntoScene(const FixtureDefinition& definition) {
+    ShowReadWarnings(definition.warnings, *prompts);
+    Scene& scene = viewport->GetScene();
+    if (!definition.modelA.empty()) scene.ImportFixtureHalf(definition.modelA, definition.halfATransform);
+    if (!definition.modelB.empty()) scene.ImportFixtureHalf(definition.modelB, definition.halfBTransform);
+    if (!definition.injectionPoints.empty()) {
+        scene.SetActiveInjectionPoint(definition.injectionPoints.front());
+        scene.injectionPoints = definition.injectionPoints;
+    }
+    ApplyFixtureDefaults(definition);
+}
+
+void MainFrame::EnsureFixtureChosen() {
+    if (!currentFixture.modelA.empty() && !currentFixture.modelB.empty()) return;
+    const auto chosen = dialogs->ChooseFixture(GetLastFixture(settingsFile));
+    if (!chosen) return;
+    SetSetting("lastFixture", chosen->fixturePath, settingsFile);
+    currentFixture = *chosen;
+    LoadFixtureIntoScene(currentFixture);
+}
+
+void MainFrame::UseFixture(const FixtureDefinition& fixture) {
+    currentFixture = fixture;
+    SetSetting("lastFixture", fixture.fixturePath, settingsFile);
+}
+
+std::optional<FixtureDefinition> MainFrame::LastOrChosenFixture() {
+    const std::string last = GetLastFixture(settingsFile);
+    FixtureDefinition definition;
+    std::string error;
+    if (!last.empty() && ReadFixtureFile(last, definition, error)) return definition;
+    auto chosen = dialogs->ChooseFixture(last);
+    if (chosen) SetSetting("lastFixture", chosen->fixturePath, settingsFile);
+    return chosen;
+}
+
+void MainFrame::OnNewProject() {
+    const auto fixture = LastOrChosenFixture();
+    if (!fixture) return;
+    viewport->GetScene().ClearScene();
+    currentFixture = *fixture;
+    LoadFixtureIntoScene(currentFixture);
+    projectPath.clear();
+    SetTitle("Tavrel - New Project");
+    mouldState = MouldState::NotGenerated;
+}
+
+void MainFrame::OnOpenProject() {
+    const auto path = dialogs->ChooseFile({FileChoice::Mode::Open, "Open Project", kProjectWildcard, "", ""});
+    if (path) OpenProjectFile(*path);
+}
+
+bool MainFrame::OpenProjectFile(const std::string& path) {
+    ProjectData data;
+    std::string error;
+    if (!ReadProjectFile(path, data, error)) {
+        prompts->ShowMessage(error, "Load Failed", MessageStyle::Error);
+        return false;
+    }
+    ApplyProjectData(viewport->GetScene(), data, *this, *prompts);
+    projectPath = path;
+    SetProjectTitle(projectPath);
+    mouldState = MouldState::NotGenerated;
+    return true;
+}
+
+void MainFrame::OnSaveProject() {
+    FileChoice request{FileChoice::Mode::Save, "Save Project", kProjectWildcard, "", ""};
+    if (!projectPath.empty()) {
+        const std::filesystem::path current(projectPath);
+        request.defaultFolder = current.parent_path().string();
+        request.defaultName = current.filename().string();
+    }
+    const auto path = dialogs->ChooseFile(request);
+    if (!path) return;
+    const ProjectData data = BuildProjectData(viewport->GetScene(), Current(), currentFixture.fixturePath);
+    std::string error;
+    if (!WriteProjectFile(*path, data, error)) {
+        prompts->ShowMessage(error, "Save Failed", MessageStyle::Error);
+        return;
+    }
+    projectPath = *path;
+    SetProjectTitle(projectPath);
+}
+
+void MainFrame::OnCreateFixture() { dialogs->CreateFixture(); }
+
+void MainFrame::RemoveFixtureAndVents() {
+    Scene& scene = viewport->GetScene();
+    viewport->Prepare();
+    for (SceneObject& half : scene.fixtureHalves)
+        viewport->Release(half);
+    scene.fixtureHalves.clear();
+    scene.mouldOutline.clear();
+    for (VentPlacement& vent : scene.vents)
+        viewport->Release(vent.ventMesh);
+    scene.vents.clear();
+    scene.RebuildVentOverlays();
+    viewport->Interaction().ForgetPicks();
+    viewport->RequestRepaint();
+}
+
+void MainFrame::OnChangeFixture() {
+    const auto chosen = dialogs->ChooseFixture(GetLastFixture(settingsFile));
+    if (!chosen) return;
+    SetSetting("lastFixture", chosen->fixturePath, settingsFile);
+    currentFixture = *chosen;
+    RemoveFixtureAndVents();
+    LoadFixtureIntoScene(currentFixture);
+    mouldState = MouldState::NotGenerated;
+}
+
+} // namespace tavrel

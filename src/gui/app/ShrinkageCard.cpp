@@ -1,0 +1,151 @@
+#include "app/ShrinkageCard.h"
+
+#include "widgets/FieldText.h"
+#include "widgets/Theme.h"
+#include "widgets/UnitText.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+namespace tavrel {
+namespace {
+
+const char* const kCustom = "Custom";
+
+wxStaticText* Caption(wxWindow* parent, const wxString& text) {
+    auto* label = new wxStaticText(parent, wxID_ANY, text);
+    label->SetForegroundColour(TextSecondary);
+    label->SetFont(ThemeFont(8));
+    return label;
+}
+
+float Percent(const wxTextCtrl* field) { return ClampShrinkagePercent(FieldDouble(field->GetValue())); }
+
+wxString PercentText(float percent) { return FieldTextForValue(percent, false, UnitSystem::Metric); }
+
+} // namespace
+
+ShrinkageCard::ShrinkageCard(wxWindow* parent) : wxPanel(parent) {
+    SetBackgroundColour(CardBackground);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* title = new wxStaticText(this, wxID_ANY, "Shrinkage");
+    title->SetForegroundColour(*wxWHITE);
+    title->SetFont(ThemeFont(9, wxFONTWEIGHT_BOLD));
+    column->Add(title, 0, wxLEFT | wxTOP, 12);
+
+    auto* materialRow = new wxBoxSizer(wxHORIZONTAL);
+    materialRow->Add(Caption(this, "Material:"), 0, wxALIGN_CENTER_VERTICAL);
+    materialRow->AddStretchSpacer();
+    materialChoice = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxSize(122, -1));
+    materialChoice->SetBackgroundColour(FieldBackground);
+    materialChoice->SetForegroundColour(TextSecondary);
+    materialChoice->Append(kCustom);
+    for (const ShrinkageMaterial& material : ShrinkageMaterials())
+        materialChoice->Append(wxString::FromUTF8(material.name) + " (" + PercentText(material.percent) + " %)");
+    materialChoice->SetSelection(0);
+    materialRow->Add(materialChoice, 0, wxALIGN_CENTER_VERTICAL);
+    column->Add(materialRow, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+
+    percentField = AddPercentRow(this, column, "Shrinkage:");
+    perAxisBox = new wxCheckBox(this, wxID_ANY, "Per axis (Y = pull direction)");
+    perAxisBox->SetForegroundColour(TextSecondary);
+    perAxisBox->SetFont(ThemeFont(8));
+    column->Add(perAxisBox, 0, wxLEFT | wxRIGHT | wxTOP, 10);
+
+    axisRows = new wxPanel(this);
+    axisRows->SetBackgroundColour(CardBackground);
+    auto* axisColumn = new wxBoxSizer(wxVERTICAL);
+    axisFields = {AddPercentRow(axisRows, axisColumn, "X:"), AddPercentRow(axisRows, axisColumn, "Y (pull):"),
+                  AddPercentRow(axisRows, axisColumn, "Z:")};
+    axisRows->SetSizer(axisColumn);
+    axisRows->Hide();
+    column->Add(axisRows, 0, wxEXPAND);
+
+    scaleLabel = new wxStaticText(this, wxID_ANY, "");
+    scaleLabel->SetForegroundColour(TextAccent);
+    scaleLabel->SetFont(ThemeFont(8));
+    column->Add(scaleLabel, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 10);
+    SetSizer(column);
+
+    materialChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnMaterialChosen(); });
+    perAxisBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnPerAxisToggled(); });
+    // Typing a value of one's own leaves the material's.
+    for (wxTextCtrl* field : {percentField, axisFields[0], axisFields[1], axisFields[2]}) {
+        field->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+            materialChoice->SetSelection(0);
+            Refresh();
+        });
+    }
+    Refresh();
+}
+
+wxTextCtrl* ShrinkageCard::AddPercentRow(wxWindow* parent, wxSizer* column, const wxString& caption) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(Caption(parent, caption), 0, wxALIGN_CENTER_VERTICAL);
+    row->AddStretchSpacer();
+    auto* field = new wxTextCtrl(parent, wxID_ANY, "0", wxDefaultPosition, wxSize(90, 22));
+    field->SetBackgroundColour(FieldBackground);
+    field->SetForegroundColour(TextPrimary);
+    row->Add(field, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    auto* unit = new wxStaticText(parent, wxID_ANY, "%");
+    unit->SetForegroundColour(TextAccent);
+    unit->SetFont(ThemeFont(8));
+    unit->SetMinSize(wxSize(28, -1));
+    row->Add(unit, 0, wxALIGN_CENTER_VERTICAL);
+    column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    return field;
+}
+
+Shrinkage ShrinkageCard::Value() const {
+    Shrinkage value;
+    value.uniform = Percent(percentField);
+    value.perAxis = perAxisBox->GetValue();
+    value.x = Percent(axisFields[0]);
+    value.y = Percent(axisFields[1]);
+    value.z = Percent(axisFields[2]);
+    return value;
+}
+
+void ShrinkageCard::SetValue(const Shrinkage& shrinkage) {
+    percentField->ChangeValue(PercentText(shrinkage.uniform));
+    axisFields[0]->ChangeValue(PercentText(shrinkage.x));
+    axisFields[1]->ChangeValue(PercentText(shrinkage.y));
+    axisFields[2]->ChangeValue(PercentText(shrinkage.z));
+    materialChoice->SetSelection(0);
+    if (perAxisBox->GetValue() != shrinkage.perAxis) {
+        perAxisBox->SetValue(shrinkage.perAxis);
+        OnPerAxisToggled();
+    }
+    Refresh();
+}
+
+void ShrinkageCard::OnMaterialChosen() {
+    const int selection = materialChoice->GetSelection();
+    if (selection <= 0) return;
+    const wxString text = PercentText(ShrinkageMaterials()[static_cast<size_t>(selection - 1)].percent);
+    for (wxTextCtrl* field : {percentField, axisFields[0], axisFields[1], axisFields[2]})
+        field->ChangeValue(text);
+    Refresh();
+}
+
+void ShrinkageCard::OnPerAxisToggled() {
+    // The axes start from the uniform value, so ticking the box changes nothing by itself.
+    if (perAxisBox->GetValue()) {
+        const Shrinkage value = Value();
+        if (value.x == 0.0f && value.y == 0.0f && value.z == 0.0f)
+            for (wxTextCtrl* field : axisFields)
+                field->ChangeValue(percentField->GetValue());
+    }
+    axisRows->Show(perAxisBox->GetValue());
+    percentField->Enable(!perAxisBox->GetValue());
+    Refresh();
+    Layout();
+    if (onLayoutChanged) onLayoutChanged();
+}
+
+void ShrinkageCard::Refresh() { scaleLabel->SetLabel(wxString::FromUTF8(CavityScaleText(Value()))); }
+
+} // namespace tavrel

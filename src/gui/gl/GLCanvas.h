@@ -1,0 +1,215 @@
+#pragma once
+
+// The 3D viewport. Two roles share the class:
+//
+// Editing canvas (Prepare page):
+//     auto* canvas = new GLCanvas(parent, prompts);          // prompts outlive the canvas
+//     canvas->SetFeedParameters(&mainFrameDimensions);       // null: documented fallbacks
+//     canvas->SetNotifyEdited([this] { OnSceneEdited(); });
+//     canvas->SetResetToolButtons([this] { SetToolMode(InteractionMode::Select); });
+//     canvas->SetSprueDraftForInjectionPoint([this](const InjectionPoint& p) { ... });
+//     canvas->SetMode(InteractionMode::PlaceVent);           // from the tool buttons
+//     canvas->GetScene().ImportModel(path);                  // every scene operation uploads
+//                                                            // its display meshes itself
+// The canvas owns the `Scene` and is its mesh uploader; scene operations request their own
+// repaints. Mouse, wheel and keys go to `Interaction()`; the canvas picks parts by its id
+// buffer, keeps the cursor in step with the mode and applies edit drags in the next paint.
+//
+// View-only canvas (Preview page): `new GLCanvas(parent)`. It reacts to camera gestures
+// only and draws the preview bodies with their overlays; its scene stays empty.
+//
+// GL objects are created lazily (the window must be shown first) and released in the
+// destructor with the context current.
+
+#include "analysis/DraftAnalysis.h"
+#include "document/FeedParameters.h"
+#include "document/MeshUploader.h"
+#include "scene/Scene.h"
+#include "document/UserPrompts.h"
+#include "scene/Camera.h"
+#include "gl/GlPrograms.h"
+#include "gl/GpuMeshes.h"
+#include "gl/GridRenderer.h"
+#include "scene/InteractionMode.h"
+#include "gl/PickBuffer.h"
+#include "scene/SurfaceSize.h"
+#include "scene/ViewDrag.h"
+#include "scene/ViewportInteraction.h"
+
+#include <epoxy/gl.h>
+
+#include <wx/glcanvas.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+// A generated body shown on the Preview page: a display mesh with a placement, a name,
+// visibility and colour.
+struct PreviewBody : SceneObject {
+    std::string name;
+    bool visible = true;
+    glm::vec3 colour{0.8f, 0.8f, 0.85f};
+};
+
+struct DraftOverlayBatch {
+    GLuint indexBuffer = 0;
+    GLsizei indexCount = 0;
+    glm::vec3 colour{0.0f};
+    bool flat = false; // drawn unlit in its exact colour
+};
+
+// Draws one preview body in the draft-analysis colours instead of its own.
+struct DraftOverlayState {
+    bool enabled = false;
+    int32_t bodyIndex = -1;
+    GLuint vertexArray = 0; // reads the body's vertex buffer
+    std::vector<DraftOverlayBatch> batches;
+};
+
+// Where the halves collide with the shot in the separation test.
+struct InterferenceOverlay {
+    bool shown = false;
+    SceneObject mesh;
+    glm::vec3 colour{0.9f, 0.15f, 0.15f};
+};
+
+class GLCanvas : public wxGLCanvas, public MeshUploader {
+public:
+    // The editing canvas.
+    GLCanvas(wxWindow* parent, UserPrompts& prompts);
+    // The view-only canvas of the Preview page.
+    explicit GLCanvas(wxWindow* parent);
+    ~GLCanvas() override;
+
+    Scene& GetScene() { return scene; }
+    ViewportInteraction& Interaction() { return interaction; }
+    Camera& GetCamera() { return camera; }
+    bool IsPreviewMode() const { return previewMode; }
+
+    // --- Wiring by the owner
+    void SetFeedParameters(const FeedParameters* parameters);
+    // Called after every edit made in the viewport.
+    void SetNotifyEdited(std::function<void()> callback);
+    // The owner's tool-button reset: all toggles off, then SetMode(Select).
+    void SetResetToolButtons(std::function<void()> callback);
+    // Sets the sprue draft field by the injection point's type.
+    void SetSprueDraftForInjectionPoint(std::function<void(const InjectionPoint&)> callback);
+
+    // Switches the interaction mode, installs its cursor and repaints.
+    void SetMode(InteractionMode mode);
+    InteractionMode Mode() const { return interaction.Mode(); }
+
+    // --- GL
+    // Makes the context current; false while the window has never been shown.
+    bool MakeCurrent();
+    // Loads the programs and shared objects once; retried by every paint until it succeeds.
+    void InitGLOnce();
+    // Draws the whole frame into the back buffer without swapping (the paint handler swaps).
+    void RenderFrame();
+
+    // --- Picking
+    // The part index at a client position in logical units (origin top-left), or -1.
+    int32_t PickPart(int x, int y);
+    // The id buffer at the backing-store size.
+    void EnsurePickFBO(const SurfaceSize& surface);
+    void RenderIdBuffer(const SurfaceSize& surface);
+    const PickBuffer& Picking() const { return pick; }
+
+    // --- Preview page
+    // Uploads a display copy of the mesh as a visible body with identity placement; returns its index.
+    int32_t AddPreviewBody(const TriangleMesh& mesh, const std::string& name, const glm::vec3& colour);
+    // Removes every body and deletes its GPU buffers; disables the draft overlay.
+    void ClearPreviewBodies();
+    void SetPreviewBodyVisible(size_t index, bool visible);
+    const std::vector<PreviewBody>& PreviewBodies() const { return previewBodies; }
+    // Draws the body with the three groups (failing, warning, other triangles) and enables the overlay.
+    void SetDraftOverlay(int32_t bodyIndex, const DraftOverlay& groups);
+    void DisableDraftOverlay();
+    const DraftOverlayState& DraftOverlayInfo() const { return draftOverlay; }
+    // Replaces the interference mesh; an empty mesh leaves none and hides the overlay.
+    void SetInterferenceMesh(const TriangleMesh& mesh);
+    // Shown only while a mesh exists.
+    void ShowInterferenceOverlay(bool shown);
+    const InterferenceOverlay& Interference() const { return interferenceOverlay; }
+
+    // --- MeshUploader
+    void Prepare() override;
+    void Upload(const TriangleMesh& mesh, SceneObject& object) override;
+    void Upload(const TriangleMesh& mesh, GpuMesh& gpu) override;
+    void Release(SceneObject& object) override;
+    void Release(GpuMesh& gpu) override;
+    void RequestRepaint() override;
+
+private:
+    GLCanvas(wxWindow* parent, UserPrompts* prompts, bool previewMode);
+    void BindEvents();
+
+    // Events
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void UpdateCursor();
+    SurfaceSize Surface() const;
+
+    // Drawing
+    struct Frame {
+        SurfaceSize surface;
+        glm::mat4 view, proj;
+        glm::vec3 eye;
+    };
+    void DrawEditingPath(const Frame& frame);
+    void DrawPreviewPath(const Frame& frame);
+    void DrawParts(const Frame& frame);
+    void DrawAlignHighlight(const Frame& frame);
+    void DrawFixtureHalves(const Frame& frame);
+    void DrawSelectionOutline(const Frame& frame);
+    void DrawMarkerGroups(const Frame& frame);
+    void DrawSprueAndInjectionMarkers(const Frame& frame);
+    void DrawLineOverlays(const Frame& frame);
+    void DrawFeatureSolids(const Frame& frame);
+    void DrawMouldOutline(const Frame& frame);
+    void DrawMarker(const glm::vec3& position, float radius);
+    void DrawIds(const SurfaceSize& surface);
+    void SyncLineOverlays();
+    void SyncAlignHighlights();
+    void RecoverDisplayMeshes();
+    void DeleteDraftOverlay();
+    void ReleaseGpuResources();
+
+    bool previewMode;
+    std::unique_ptr<SilentPrompts> ownPrompts; // the view-only canvas has no owner prompts
+    std::unique_ptr<wxGLContext> context;
+    Camera camera;
+    Scene scene;
+    ViewportInteraction interaction;
+    ViewDrag viewDrag; // view-only canvas
+    InteractionMode cursorMode = InteractionMode::Select;
+
+    bool glReady = false;
+    bool uploadsMissed = false; // scene meshes arrived before the window could hold a context
+    ShaderPrograms programs;
+    GLuint fullscreenVertexArray = 0;
+    GpuMesh markerSphere;
+    LineOverlay sprueAxisLines, sprueMouthLines, runnerLines, gateFeedLines, ventCentreLines, ventFootprintLines;
+    uint64_t uploadedOverlayVersion = 0;
+    bool overlaysUploaded = false;
+    LineOverlay alignHoverHighlight, alignFirstFaceHighlight;
+    uint64_t uploadedAlignVersion = 0;
+    bool alignUploaded = false;
+    GridRenderer grid;
+    PickBuffer pick;
+
+    std::vector<PreviewBody> previewBodies;
+    DraftOverlayState draftOverlay;
+    InterferenceOverlay interferenceOverlay;
+};
+
+} // namespace tavrel

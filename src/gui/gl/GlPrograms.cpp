@@ -1,0 +1,125 @@
+#include "gl/GlPrograms.h"
+
+#include "gl/ShaderSources.h"
+
+#include <wx/log.h>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <string>
+
+namespace tavrel {
+namespace {
+
+std::string InfoLog(GLuint object, bool isProgram) {
+    GLint length = 0;
+    if (isProgram)
+        glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+    else
+        glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 1), '\0');
+    GLsizei written = 0;
+    if (isProgram)
+        glGetProgramInfoLog(object, static_cast<GLsizei>(log.size()), &written, log.data());
+    else
+        glGetShaderInfoLog(object, static_cast<GLsizei>(log.size()), &written, log.data());
+    log.resize(static_cast<size_t>(written));
+    return log;
+}
+
+GLuint BuildProgram(const char* vertexSource, const char* fragmentSource, const char* owner) {
+    return Link(Compile(GL_VERTEX_SHADER, vertexSource, owner), Compile(GL_FRAGMENT_SHADER, fragmentSource, owner),
+                owner);
+}
+
+void DeleteProgram(GLuint& program) {
+    if (program) glDeleteProgram(program);
+    program = 0;
+}
+
+GLint Location(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+
+} // namespace
+
+void LogGlError(const char* owner, const char* function, const char* message) {
+    wxLogger(wxLOG_Error, owner, 0, function, wxLOG_COMPONENT).Log("%s", message);
+}
+
+GLuint Compile(GLenum type, const char* source, const char* owner) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) LogGlError(owner, "Compile", ("Shader compile error:\n" + InfoLog(shader, false)).c_str());
+    return shader;
+}
+
+GLuint Link(GLuint vertexShader, GLuint fragmentShader, const char* owner) {
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) LogGlError(owner, "Link", ("Program link error:\n" + InfoLog(program, true)).c_str());
+    glDeleteShader(vertexShader);
+    glDeleteShader(fragmentShader);
+    return program;
+}
+
+void UseLitProgram(GLuint program, const glm::mat4& view, const glm::mat4& proj, const glm::vec3& eye,
+                   const LitMaterial& material) {
+    glUseProgram(program);
+    glUniformMatrix4fv(Location(program, "uView"), 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(Location(program, "uProj"), 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform3fv(Location(program, "uCameraPos"), 1, glm::value_ptr(eye));
+    glUniform3fv(Location(program, "uLightDir"), 1, glm::value_ptr(kLightDirection));
+    glUniform3f(Location(program, "uLightColor"), 1.0f, 1.0f, 1.0f);
+    SetLitMaterial(program, material);
+    SetLitModel(program, glm::mat4(1.0f));
+}
+
+void SetLitMaterial(GLuint program, const LitMaterial& material) {
+    glUniform1f(Location(program, "uAmbient"), material.ambient);
+    glUniform1f(Location(program, "uDiffuse"), material.diffuse);
+    glUniform1f(Location(program, "uSpecular"), material.specular);
+    glUniform1f(Location(program, "uShininess"), material.shininess);
+}
+
+void SetLitModel(GLuint program, const glm::mat4& model) {
+    glUniformMatrix4fv(Location(program, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+}
+
+void SetLitColour(GLuint program, const glm::vec3& colour, float alpha) {
+    glUniform3fv(Location(program, "uBaseColor"), 1, glm::value_ptr(colour));
+    glUniform1f(Location(program, "uAlpha"), alpha);
+}
+
+void ShaderPrograms::Create(const char* owner) {
+    litProgram = BuildProgram(shaders::kLitVertex, shaders::kLitFragment, owner);
+
+    pickProgram = BuildProgram(shaders::kIdVertex, shaders::kIdFragment, owner);
+    pickMvp = Location(pickProgram, "uMVP");
+    pickObjectId = Location(pickProgram, "uObjectId");
+
+    outlineProgram = BuildProgram(shaders::kFullscreenVertex, shaders::kOutlineFragment, owner);
+    outlineIdTex = Location(outlineProgram, "uIdTex");
+    outlineTargetId = Location(outlineProgram, "uTargetId");
+    outlineTexSize = Location(outlineProgram, "uTexSize");
+    outlineAlpha = Location(outlineProgram, "uAlpha");
+    outlineThickness = Location(outlineProgram, "uThickness");
+
+    lineProgram = BuildProgram(shaders::kFlatVertex, shaders::kFlatFragment, owner);
+    lineVp = Location(lineProgram, "uVP");
+    lineColor = Location(lineProgram, "uColor");
+}
+
+void ShaderPrograms::Release() {
+    DeleteProgram(litProgram);
+    DeleteProgram(pickProgram);
+    DeleteProgram(outlineProgram);
+    DeleteProgram(lineProgram);
+}
+
+} // namespace tavrel

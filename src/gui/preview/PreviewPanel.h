@@ -1,0 +1,143 @@
+#pragma once
+
+// The Preview page: the generated bodies in a view-only canvas, their visibility boxes, the
+// draft check and the separation test with their overlays, the shot volume and the verdicts.
+//
+//     auto* preview = new PreviewPanel(pageBook, prompts);     // prompts show the report boxes
+//     pageBook->AddPage(preview, "Preview");
+//     // after a successful Generate Mould with at least one result mesh:
+//     preview->SetResults(scene.resultMeshes, ShotOfScene(scene));
+//     // whenever the Preview page is shown:
+//     preview->FlushIfDirty();
+//
+// The panel keeps its own copies of the results, so later edits of the scene leave it valid.
+// Bodies are uploaded only once the page is on screen (the canvas needs a shown window).
+
+#include "analysis/DraftAnalysis.h"
+#include "scene/Scene.h"
+#include "document/UserPrompts.h"
+#include "geometry/TriangleMesh.h"
+
+#include <TopoDS_Shape.hxx>
+
+#include <wx/panel.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+class wxCheckBox;
+class wxScrolledWindow;
+class wxSizer;
+class wxStaticText;
+class wxTextCtrl;
+
+namespace tavrel {
+
+class GLCanvas;
+class RoundedButton;
+class SimulationEntry;
+
+// The shot and the half solids of a generation, as the Preview page copies them.
+struct PreviewShot {
+    TriangleMesh shotMesh;
+    TopoDS_Shape shotShape;
+    std::vector<int32_t> shotFaceNumbers;
+    std::vector<TopoDS_Shape> resultShapes;
+    double shotVolume = 0.0;
+    double mouldedPartVolume = 0.0;
+    Shrinkage shrinkage;
+};
+
+// The scene's shot results, or nothing when the last generation built no shot.
+std::optional<PreviewShot> ShotOfScene(const Scene& scene);
+
+class PreviewPanel : public wxPanel {
+public:
+    PreviewPanel(wxWindow* parent, UserPrompts& prompts);
+
+    void SetResults(const std::vector<TriangleMesh>& resultMeshes, const std::optional<PreviewShot>& shot);
+    // Queues the body build when results wait and the page is on screen.
+    void FlushIfDirty();
+
+    wxWindow* BuildSimPanel(wxWindow* parent);
+    void BuildVisibilityChecks(int count, bool withShot);
+    void UpdateShotVolumeLabels();
+
+    // The two "Start" buttons.
+    void RunDraftCheck();
+    void RunSeparationCheck();
+
+    // --- Controls and state, for the main window's tests and our own
+    GLCanvas* PreviewCanvas() const { return previewCanvas; }
+    const std::vector<wxCheckBox*>& VisibilityChecks() const { return visibilityChecks; }
+    wxStaticText* NoBodiesLabel() const { return noBodiesLabel; }
+    wxTextCtrl* FailBelowField() const { return failBelowField; }
+    wxTextCtrl* WarnBelowField() const { return warnBelowField; }
+    wxTextCtrl* LiftField() const { return liftField; }
+    wxCheckBox* DraftOverlayCheck() const { return draftOverlayCheck; }
+    wxCheckBox* SeparationOverlayCheck() const { return separationOverlayCheck; }
+    wxStaticText* VolumeMetricLabel() const { return volumeMetricLabel; }
+    wxStaticText* VolumeImperialLabel() const { return volumeImperialLabel; }
+    wxStaticText* MouldedPartLabel() const { return mouldedPartLabel; }
+    wxStaticText* DraftResultLabel() const { return draftResultLabel; }
+    wxStaticText* SeparationResultLabel() const { return separationResultLabel; }
+    RoundedButton* DraftStartButton() const { return draftStartButton; }
+    RoundedButton* SeparationStartButton() const { return separationStartButton; }
+    const std::vector<SimulationEntry*>& SimulationEntries() const { return simulationEntries; }
+    bool IsDirty() const { return dirty; }
+    // The last draft check on the current results, or null.
+    const DraftResult* LastDraftResult() const { return hasDraftResult ? &draftResult : nullptr; }
+    int32_t ShotBodyIndex() const { return shotBodyIndex; }
+
+private:
+    wxWindow* BuildInfoPanel(wxWindow* parent);
+    SimulationEntry* AddSimulationEntry(wxScrolledWindow* list, wxSizer* column, const wxString& name);
+    wxTextCtrl* AddSettingRow(wxWindow* parent, wxSizer* column, const wxString& caption, const wxString& initial,
+                              const wxString& unit);
+    void AddPreviewBodies();
+    void RelayoutSimPanel();
+    void UpdateDraftOverlay(const DraftResult* fresh = nullptr);
+    void UpdateInterferenceOverlay();
+    DraftSettings CurrentDraftSettings() const;
+
+    UserPrompts& prompts;
+
+    GLCanvas* previewCanvas = nullptr;
+    wxWindow* simPanel = nullptr;
+    wxScrolledWindow* simulationList = nullptr;
+    std::vector<SimulationEntry*> simulationEntries;
+    wxPanel* bodiesPanel = nullptr;
+    wxStaticText* noBodiesLabel = nullptr;
+    std::vector<wxCheckBox*> visibilityChecks;
+    wxTextCtrl* failBelowField = nullptr;
+    wxTextCtrl* warnBelowField = nullptr;
+    wxTextCtrl* liftField = nullptr;
+    RoundedButton* draftStartButton = nullptr;
+    RoundedButton* separationStartButton = nullptr;
+    wxCheckBox* draftOverlayCheck = nullptr;
+    wxCheckBox* separationOverlayCheck = nullptr;
+    wxWindow* infoPanel = nullptr;
+    wxStaticText* volumeMetricLabel = nullptr;
+    wxStaticText* volumeImperialLabel = nullptr;
+    wxStaticText* mouldedPartLabel = nullptr;
+    wxStaticText* draftResultLabel = nullptr;
+    wxStaticText* separationResultLabel = nullptr;
+
+    std::vector<TriangleMesh> pendingMeshes;
+    TriangleMesh shotMesh;
+    std::vector<int32_t> shotFaceNumbers;
+    TopoDS_Shape shotShape;
+    std::vector<TopoDS_Shape> resultShapes;
+    double shotVolume = 0.0;
+    double mouldedPartVolume = 0.0;
+    Shrinkage shrinkage;
+    bool hasShot = false;
+    int32_t shotBodyIndex = -1;
+    DraftResult draftResult;
+    bool hasDraftResult = false;
+    bool hasOverlap = false;
+    bool dirty = false;
+};
+
+} // namespace tavrel

@@ -1,0 +1,91 @@
+#include "preview/PreviewPanel.h"
+
+#include "analysis/AnalysisReports.h"
+#include "analysis/SeparationTest.h"
+#include "widgets/FieldText.h"
+#include "geometry/TessellateShape.h"
+#include "gl/GLCanvas.h"
+
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+namespace tavrel {
+namespace {
+
+void ShowVerdict(wxStaticText* label, const Verdict& verdict) {
+    label->SetLabel(verdict.word);
+    label->SetForegroundColour(wxColour(verdict.colour.red, verdict.colour.green, verdict.colour.blue));
+}
+
+} // namespace
+
+DraftSettings PreviewPanel::CurrentDraftSettings() const {
+    return PreviewDraftSettings(FieldDouble(failBelowField->GetValue()), FieldDouble(warnBelowField->GetValue()));
+}
+
+void PreviewPanel::RunDraftCheck() {
+    if (!hasShot || shotShape.IsNull()) {
+        prompts.ShowMessage(kNoShotToAnalyse, kDraftCaption, MessageStyle::Information);
+        return;
+    }
+    {
+        wxBusyCursor busy;
+        draftResult = RunDraftAnalysis(shotShape, CurrentDraftSettings());
+    }
+    hasDraftResult = true;
+    const Verdict verdict = DraftVerdict(draftResult.status);
+    ShowVerdict(draftResultLabel, verdict);
+    infoPanel->Layout();
+    UpdateDraftOverlay(&draftResult);
+    prompts.ShowMessage(DraftReportText(draftResult), kDraftCaption, verdict.icon);
+}
+
+void PreviewPanel::UpdateDraftOverlay(const DraftResult* fresh) {
+    const bool shotShown =
+        shotBodyIndex >= 0 && static_cast<size_t>(shotBodyIndex) < previewCanvas->PreviewBodies().size();
+    if (!draftOverlayCheck->GetValue() || !shotShown || !hasShot || shotShape.IsNull()) {
+        previewCanvas->DisableDraftOverlay();
+        return;
+    }
+    // A check that has just run used the current thresholds; only a toggle needs a new run.
+    DraftResult result;
+    if (fresh) {
+        result = *fresh;
+    } else {
+        wxBusyCursor busy;
+        result = RunDraftAnalysis(shotShape, CurrentDraftSettings());
+    }
+    previewCanvas->SetDraftOverlay(shotBodyIndex, BuildDraftOverlay(result, shotMesh.indices, shotFaceNumbers));
+}
+
+void PreviewPanel::RunSeparationCheck() {
+    if (!hasShot || shotShape.IsNull() || resultShapes.empty()) {
+        prompts.ShowMessage(kNoShotAndHalvesToAnalyse, kSeparationCaption, MessageStyle::Information);
+        return;
+    }
+    const SeparationSettings settings = PreviewSeparationSettings(FieldDouble(liftField->GetValue()));
+    SeparationResult result;
+    TriangleMesh overlapMesh;
+    {
+        wxBusyCursor busy;
+        TopoDS_Shape overlap;
+        result = RunSeparationTest(shotShape, resultShapes, settings, &overlap);
+        hasOverlap = !overlap.IsNull();
+        if (hasOverlap) TessellateShape(overlap, overlapMesh);
+    }
+    previewCanvas->SetInterferenceMesh(overlapMesh);
+    UpdateInterferenceOverlay();
+
+    const Verdict verdict = SeparationVerdict(result.status);
+    ShowVerdict(separationResultLabel, verdict);
+    infoPanel->Layout();
+    prompts.ShowMessage(SeparationReportText(result, settings.lift), kSeparationCaption, verdict.icon);
+}
+
+void PreviewPanel::UpdateInterferenceOverlay() {
+    previewCanvas->ShowInterferenceOverlay(separationOverlayCheck->GetValue() && hasOverlap);
+}
+
+} // namespace tavrel

@@ -1,0 +1,81 @@
+#include "support/TestFiles.h"
+#include "support/TestShapes.h"
+
+#include "import/ModelImport.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gtest/gtest.h>
+
+namespace tavrel {
+namespace {
+
+using test::TempFolder;
+using test::WriteFile;
+
+const std::string kUnsupportedTail = "'. Supported formats: STEP (.step/.stp), STL (.stl), OBJ (.obj).";
+
+TEST(FileExtension, IsTheLowerCasedTextAfterTheLastDot) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"part.STP", "stp"},        {"a/b/Part.Step", "step"}, {"model.Stl", "stl"},
+        {"noext", ""},              {"dir.v2/noext", "v2/noext"}, {"trailing.", ""},
+        {"archive.tar.OBJ", "obj"},
+    };
+    for (const auto& [path, extension] : cases) EXPECT_EQ(FileExtension(path), extension) << path;
+    EXPECT_TRUE(IsMeshFormat("x.OBJ"));
+    EXPECT_FALSE(IsMeshFormat("x.step"));
+}
+
+TEST(ImportModelFile, RefusesUnsupportedExtensions) {
+    for (const auto& [path, extension] : {std::pair{"part.igs", "igs"}, std::pair{"noext", ""},
+                                          std::pair{"folder.d/part", "d/part"}}) {
+        const ImportResult r = ImportModelFile(path, 0.05, 0.5);
+        EXPECT_EQ(r.error, "Unsupported file extension: '." + std::string(extension) + kUnsupportedTail);
+        EXPECT_TRUE(r.meshes.empty());
+        EXPECT_FALSE(r.hasShape);
+    }
+}
+
+class StepImportTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+};
+
+TEST_F(StepImportTest, ReadsASolidWithBounds) {
+    const std::string path = folder.File("box.STEP");
+    ASSERT_TRUE(test::WriteStepFile(BRepPrimAPI_MakeBox(gp_Pnt(-1, -2, -3), 10, 20, 30).Shape(), path));
+    const ImportResult r = ImportModelFile(path, 0.05, 0.5);
+    ASSERT_EQ(r.error, "");
+    ASSERT_EQ(r.meshes.size(), 1u);
+    EXPECT_TRUE(r.hasShape);
+    EXPECT_TRUE(r.isSolid);
+    const TriangleMesh& m = r.meshes[0];
+    EXPECT_EQ(m.indices.size(), 36u);
+    EXPECT_EQ(m.positions.size(), 24u * 3) << "faces do not share vertices";
+    EXPECT_TRUE(m.vertices.empty());
+    EXPECT_EQ(m.boundsMin, (std::array<float, 3>{-1, -2, -3}));
+    EXPECT_EQ(m.boundsMax, (std::array<float, 3>{9, 18, 27}));
+}
+
+TEST_F(StepImportTest, Failures) {
+    const std::string wire = folder.File("wire.stp");
+    ASSERT_TRUE(test::WriteStepFile(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0)).Edge(), wire));
+    WriteFile(folder.File("garbage.step"), "ISO-10303-21;\nthis is not step\n");
+    WriteFile(folder.File("empty.step"), "");
+    const std::pair<std::string, std::string> cases[] = {
+        {wire, "No triangulation data found. Try different mesh deflection or check file."},
+        {folder.File("garbage.step"), "STEP read failed (ReadFile)."},
+        {folder.File("empty.step"), "STEP read failed (ReadFile)."},
+        {folder.File("missing.step"), "STEP read failed (ReadFile)."},
+    };
+    for (const auto& [path, error] : cases) {
+        const ImportResult r = ImportModelFile(path, 0.05, 0.5);
+        EXPECT_EQ(r.error, error) << path;
+        EXPECT_TRUE(r.meshes.empty());
+        EXPECT_FALSE(r.hasShape);
+    }
+}
+
+} // namespace
+} // namespace tavrel

@@ -1,0 +1,273 @@
+#include "support/TestFiles.h"
+#include "support/TestShapes.h"
+
+#include "import/ModelImport.h"
+#include "mould/MeshBoxVolume.h"
+#include "mould/ToolProbe.h"
+#include "mould/VerifiedCut.h"
+#include "mould/WorldPlacement.h"
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace tavrel {
+namespace {
+
+using test::Box;
+
+const TopoDS_Shape kHalfA = test::BlankHalfA();
+const TopoDS_Shape kHalfB = test::BlankHalfB();
+
+Bnd_Box BoxOf(const TopoDS_Shape& shape) {
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    return box;
+}
+
+int Solids(const TopoDS_Shape& shape) {
+    int count = 0;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next())
+        ++count;
+    return count;
+}
+
+// A cylinder of radius 5 and length 20 lying along x, its axis `below` under y = 0.
+TopoDS_Shape LyingCylinder(double below) {
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-10, -below, 0), gp_Dir(1, 0, 0)), 5, 20).Shape();
+}
+
+// Area of the part of a circle of radius r beyond a chord at distance d from its centre.
+double Segment(double r, double d) { return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d); }
+
+TEST(MeshBoxVolume, ClippedTetrahedraAddUpToTheKernelsCommon) {
+    const TopoDS_Shape shapes[] = {
+        Box(gp_Pnt(-5, -3, -4), 10, 6, 8),
+        LyingCylinder(3e-3),
+        BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(1, -0.5, 0), gp_Dir(0, 0, 1)), 8, 3).Shape(),
+        BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(-2, -6, 1), gp_Dir(0.3, 1, 0.2)), 4, 1, 12).Shape(),
+    };
+    const TopoDS_Shape boxes[] = {kHalfA, kHalfB, Box(gp_Pnt(-3, -2, -1), 4, 5, 30), Box(gp_Pnt(40, 0, 0), 5, 5, 5)};
+    for (const TopoDS_Shape& shape : shapes) {
+        const ToolProbe probe = ProbeTool(shape);
+        ASSERT_TRUE(probe.meshed && probe.closed && probe.solid);
+        const double exact = ShapeVolume(shape);
+        EXPECT_NEAR(probe.meshVolume, exact, 1e-2 * exact) << "chords fall short of curved faces";
+        for (const TopoDS_Shape& box : boxes) {
+            const double common = ShapeVolume(BRepAlgoAPI_Common(shape, box).Shape());
+            const double clipped = VolumeInsideBox(probe.corners, BoxOf(box)) * exact / probe.meshVolume;
+            EXPECT_NEAR(clipped, common, 5e-3 * common + 1e-6 * exact);
+        }
+    }
+    EXPECT_EQ(VolumeInsideBox({}, BoxOf(kHalfA)), 0.0);
+}
+
+TEST(ToolProbe, ASolidSewnFromFacetsIsReadFacetByFacet) {
+    test::TempFolder folder;
+    const std::string stl = folder.File("pin.stl");
+    ASSERT_TRUE(test::WriteStlFile(LyingCylinder(0.0), stl));
+    const ImportResult imported = ImportModelFile(stl, 0.05, 0.5);
+    ASSERT_TRUE(imported.hasShape && imported.isSolid) << imported.error;
+    int faces = 0;
+    for (TopExp_Explorer it(imported.shape, TopAbs_FACE); it.More(); it.Next())
+        ++faces;
+    const ToolProbe probe = ProbeTool(imported.shape);
+    ASSERT_TRUE(probe.meshed && probe.closed);
+    EXPECT_EQ(probe.corners.size(), 3u * faces) << "one triangle per facet, nothing meshed";
+    const double exact = ShapeVolume(imported.shape);
+    EXPECT_NEAR(probe.meshVolume, exact, 1e-6 * exact) << "every facet wound outward";
+    const double upper = ShapeVolume(BRepAlgoAPI_Common(imported.shape, kHalfA).Shape());
+    EXPECT_NEAR(VolumeInsideBox(probe.corners, BoxOf(kHalfA)), upper, 1e-6 * exact);
+}
+
+TEST(ToolProbe, InnerPointsLieInsideTheToolAndTheGivenBox) {
+    const TopoDS_Shape cylinder = LyingCylinder(3e-6);
+    const ToolProbe probe = ProbeTool(cylinder);
+    const std::vector<gp_Pnt> points = InnerPoints(probe, BoxOf(kHalfA), 24);
+    ASSERT_GE(points.size(), 8u);
+    BRepClass3d_SolidClassifier classifier(cylinder);
+    for (const gp_Pnt& point : points) {
+        EXPECT_GE(point.Y(), -1e-9);
+        classifier.Perform(point, 1e-7);
+        EXPECT_EQ(classifier.State(), TopAbs_IN);
+    }
+    EXPECT_TRUE(InnerPoints(probe, BoxOf(Box(gp_Pnt(40, 0, 0), 5, 5, 5)), 24).empty());
+}
+
+// The cut is right (the independent figure, no solid of the part left in the half) or
+// failed in words; never done with a wrong cavity.
+void ExpectRightOrRefused(const TopoDS_Shape& half, const TopoDS_Shape& tool, double overlap, const char* what) {
+    SCOPED_TRACE(what);
+    VerifiedCutter cutter(half);
+    ToolCut record{"object 1"};
+    const CutOutcome outcome = cutter.Cut(tool, record);
+    if (outcome == CutOutcome::Failed) {
+        EXPECT_FALSE(record.reason.empty());
+        EXPECT_NEAR(ShapeVolume(cutter.Shape()), ShapeVolume(half), 1e-6);
+        return;
+    }
+    ASSERT_EQ(outcome, CutOutcome::Done);
+    EXPECT_TRUE(record.reason.empty());
+    EXPECT_NEAR(record.removed, overlap, 5e-3 * overlap + 1e-6);
+    EXPECT_EQ(Solids(cutter.Shape()), 1);
+}
+
+TEST(CutCheck, PartsLyingAcrossThePartingPlaneAreCutRightInBothHalves) {
+    for (const double below : {0.0, 3e-6, 8e-6, 5e-5}) {
+        const double upper = 20.0 * Segment(5.0, below);
+        ExpectRightOrRefused(kHalfA, LyingCylinder(below), upper, "cylinder, upper half");
+        ExpectRightOrRefused(kHalfB, LyingCylinder(below), M_PI * 25.0 * 20.0 - upper, "cylinder, lower half");
+        const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(0, -below, 0), gp_Dir(0, 0, 1)), 8, 3).Shape();
+        const double torusVolume = 2.0 * M_PI * M_PI * 8.0 * 9.0;
+        ExpectRightOrRefused(kHalfA, torus, torusVolume / 2.0, "torus, upper half");
+        ExpectRightOrRefused(kHalfB, torus, torusVolume / 2.0, "torus, lower half");
+    }
+}
+
+TEST(CutCheck, StepPartsLyingAcrossThePartingPlane) {
+    test::TempFolder folder;
+    ASSERT_TRUE(test::WriteStepFile(LyingCylinder(4e-6), folder.File("capacitor.step")));
+    std::vector<std::pair<std::string, TopoDS_Shape>> parts;
+    parts.emplace_back("cylinder from STEP", *ReadStepShape(folder.File("capacitor.step")));
+    const std::string screw = std::string(TAVREL_TESTDATA_DIR) + "/screw.step";
+    if (std::filesystem::exists(screw)) {
+        // The screw turned on its side, its centre of mass a few micrometres below the plane.
+        const TopoDS_Shape raw = *ReadStepShape(screw);
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(raw, props);
+        gp_Trsf move, turn;
+        move.SetTranslation(gp_Vec(gp_Pnt(props.CentreOfMass()), gp_Pnt(0, -5e-6, 0)));
+        turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0)), M_PI / 2);
+        parts.emplace_back("screw", BRepBuilderAPI_Transform(raw, turn * move, true).Shape());
+    }
+    for (const auto& [what, part] : parts) {
+        const ToolProbe probe = ProbeTool(part);
+        const double exact = ShapeVolume(part);
+        for (const TopoDS_Shape& half : {kHalfA, kHalfB}) {
+            const double figure = VolumeInsideBox(probe.corners, BoxOf(half)) * exact / probe.meshVolume;
+            ExpectRightOrRefused(half, part, figure, what.c_str());
+        }
+    }
+}
+
+// Kernels that get a cut wrong in the ways seen on real models, to show each is caught.
+TopoDS_Shape WithStraySolid(const TopoDS_Shape& work, const TopoDS_Shape& stray) {
+    TopoDS_Compound both;
+    BRep_Builder builder;
+    builder.MakeCompound(both);
+    builder.Add(both, work);
+    builder.Add(both, stray);
+    return both;
+}
+
+TEST(CutCheck, WrongCutsAreCaughtAndTheRemediesTried) {
+    const TopoDS_Shape part = LyingCylinder(3e-6);
+    const double upper = 20.0 * Segment(5.0, 3e-6);
+    struct Case {
+        const char* what;
+        Subtraction kernel;
+        bool done;
+        const char* reason;
+    };
+    const Subtraction removesNothing = [](const TopoDS_Shape& work, const TopoDS_Shape&, const CutOptions&) {
+        return std::optional<TopoDS_Shape>(work);
+    };
+    const Subtraction leavesPartInside = [](const TopoDS_Shape& work, const TopoDS_Shape&, const CutOptions&) {
+        return std::optional<TopoDS_Shape>(WithStraySolid(work, Box(gp_Pnt(-8, 0.5, -2), 16, 3, 4)));
+    };
+    auto rightOnlyWith = [](auto remedy) {
+        return Subtraction([remedy](const TopoDS_Shape& work, const TopoDS_Shape& tool, const CutOptions& options) {
+            return remedy(options) ? KernelSubtract(work, tool, CutOptions{}) : std::optional<TopoDS_Shape>(work);
+        });
+    };
+    const Case cases[] = {
+        {"removes nothing", removesNothing, false, kCutCheckFailure},
+        {"leaves a solid inside the part", leavesPartInside, false, kCutCheckFailure},
+        {"always fails", [](auto&&...) { return std::optional<TopoDS_Shape>(); }, false, kCutKernelFailure},
+        {"right with a fuzzy value", rightOnlyWith([](const CutOptions& o) { return o.fuzzy > 0.0; }), true, ""},
+        {"right on the split pieces", rightOnlyWith([](const CutOptions& o) { return o.piece; }), true, ""},
+        {"right when glued", rightOnlyWith([](const CutOptions& o) { return o.glue; }), true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VerifiedCutter cutter(kHalfA, true, c.kernel);
+        ToolCut record{"object 1"};
+        const CutOutcome outcome = cutter.Cut(part, record);
+        EXPECT_EQ(outcome, c.done ? CutOutcome::Done : CutOutcome::Failed);
+        EXPECT_EQ(record.failed, !c.done);
+        EXPECT_EQ(record.reason, c.reason);
+        EXPECT_EQ(record.unverified, std::string(c.reason) == kCutCheckFailure);
+        const double removed = ShapeVolume(kHalfA) - ShapeVolume(cutter.Shape());
+        EXPECT_NEAR(removed, c.done ? upper : 0.0, 5e-3 * upper);
+    }
+}
+
+TEST(CutCheck, ALaterWrongCutIsCaughtBesideEarlierCavities) {
+    // The first cut leaves slack in the volume figure; the points inside the tool still tell.
+    const Subtraction wrongSecond = [calls = std::make_shared<int>(0)](const TopoDS_Shape& work,
+                                                                       const TopoDS_Shape& tool, const CutOptions& o) {
+        return ++*calls == 1 ? KernelSubtract(work, tool, o) : std::optional<TopoDS_Shape>(work);
+    };
+    VerifiedCutter cutter(kHalfA, true, wrongSecond);
+    ToolCut first{"object 1"}, second{"object 2"};
+    EXPECT_EQ(cutter.Cut(Box(gp_Pnt(-20, -5, -20), 30, 10, 30), first), CutOutcome::Done);
+    EXPECT_EQ(cutter.Cut(Box(gp_Pnt(5, -5, 5), 10, 10, 10), second), CutOutcome::Failed);
+    EXPECT_EQ(second.reason, kCutCheckFailure);
+}
+
+TEST(CutCheck, AnOpenShellIsNoToolAndTheHalfStaysWhole) {
+    const TopoDS_Shape box = Box(gp_Pnt(-10, -5, -10), 20, 10, 20);
+    TopoDS_Shell open;
+    BRep_Builder builder;
+    builder.MakeShell(open);
+    int faces = 0;
+    for (TopExp_Explorer it(box, TopAbs_FACE); it.More(); it.Next())
+        if (++faces != 3) builder.Add(open, it.Current());
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, open);
+    for (const TopoDS_Shape& tool : {TopoDS_Shape(solid), TopoDS_Shape(open)}) {
+        VerifiedCutter cutter(kHalfA);
+        ToolCut record{"object 1"};
+        EXPECT_EQ(cutter.Cut(tool, record), CutOutcome::Failed);
+        EXPECT_EQ(record.reason, kCutNotClosed);
+        EXPECT_FALSE(record.unverified);
+        EXPECT_NEAR(ShapeVolume(cutter.Shape()), 360000.0, 1e-6);
+    }
+}
+
+TEST(CutCheck, AnInsideOutToolFailsTheCheck) {
+    VerifiedCutter cutter(kHalfA);
+    ToolCut record{"object 1"};
+    EXPECT_EQ(cutter.Cut(Box(gp_Pnt(-10, -5, -10), 20, 10, 20).Reversed(), record), CutOutcome::Failed);
+    EXPECT_EQ(record.reason, kCutCheckFailure);
+    EXPECT_NEAR(ShapeVolume(cutter.Shape()), 360000.0, 1e-6);
+}
+
+TEST(CutCheck, UncheckedCutsTakeTheKernelsWord) {
+    VerifiedCutter cutter(kHalfA, false, [](const TopoDS_Shape& work, const TopoDS_Shape&, const CutOptions&) {
+        return std::optional<TopoDS_Shape>(work);
+    });
+    ToolCut record{"object 1"};
+    EXPECT_EQ(cutter.Cut(LyingCylinder(0.0), record), CutOutcome::Done);
+}
+
+} // namespace
+} // namespace tavrel

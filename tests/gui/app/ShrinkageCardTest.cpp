@@ -1,0 +1,106 @@
+#include "gui/app/MainFrameTestSupport.h"
+
+#include "preview/PreviewPanel.h"
+#include "app/MainFrameIds.h"
+#include "app/ShrinkageCard.h"
+#include "support/GuiTestSupport.h"
+#include "mould/VerifiedCut.h"
+#include "mould/WorldPlacement.h"
+
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/scrolwin.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+namespace tavrel::test {
+namespace {
+
+class ShrinkageCardTest : public MainFrameTest {
+protected:
+    void BuildDesign() {
+        MakeFrame(WriteBoxFixture(temp.Path(), "fixture"));
+        SceneOf().ImportModel(WriteBoxPart(temp.Path()));
+        ASSERT_EQ(SceneOf().parts.size(), 1u);
+    }
+    // Generates and exports; the steel left in both halves, read back from the files.
+    double ExportedSteel(const std::string& name) {
+        Click(FrameId::GenerateMould);
+        EXPECT_EQ(frame->GetMouldState(), MouldState::Generated) << ::testing::PrintToString(prompts.Messages());
+        prompts.fileChoice = temp.File(name + ".step");
+        Click(FrameId::Export);
+        double steel = 0.0;
+        for (const char* suffix : {"_a.step", "_b.step"}) {
+            const auto shape = ReadStepShape(temp.File(name + suffix));
+            EXPECT_TRUE(shape && !shape->IsNull()) << name << suffix;
+            if (shape) steel += ShapeVolume(*shape);
+        }
+        return steel;
+    }
+    ShrinkageCard& Card() { return *frame->GetShrinkageCard(); }
+};
+
+TEST_F(ShrinkageCardTest, HalfAPercentCutsCavitiesHalfAPercentLargerIntoTheExportedHalves) {
+    BuildDesign();
+    EXPECT_EQ(Card().ScaleLabel()->GetLabel(), "Cavity at the part's size");
+    const double plain = ExportedSteel("plain");
+
+    Click(FrameId::PrepareTab);
+    Card().PercentField()->SetFocus();
+    Card().PercentField()->SetValue("0.5"); // as typed: the label follows
+    EXPECT_EQ(Card().ScaleLabel()->GetLabel().utf8_string(), "Cavity scaled up by 0.50 % (\u00d71.0050)");
+    EXPECT_EQ(frame->Current().shrinkage, Shrinkage{0.5f});
+    if (auto* scroller = dynamic_cast<wxScrolledWindow*>(Card().GetParent())) scroller->Scroll(0, 10000);
+    PumpEvents(std::chrono::milliseconds(100));
+    GrabWindow(frame).SaveFile((ArtefactFolder() / "main-window-shrinkage-card.png").string());
+    const double shrunk = ExportedSteel("shrunk");
+
+    // Two 120 x 30 x 100 blocks around a 20 x 10 x 20 part: the cavity grows by 1.005³.
+    const double cavity = 2.0 * 360000.0 - plain;
+    EXPECT_NEAR(cavity, 4000.0, 1e-3);
+    EXPECT_NEAR(2.0 * 360000.0 - shrunk, cavity * 1.005 * 1.005 * 1.005, 1e-6 * cavity);
+    EXPECT_TRUE(frame->PreviewPage()->MouldedPartLabel()->IsShown());
+    wxString moulded = frame->PreviewPage()->MouldedPartLabel()->GetLabel();
+    moulded.Replace("\n", " "); // wrapped to the panel's width
+    EXPECT_EQ(moulded.utf8_string(), "Moulded part after 0.50 % shrinkage: 4.000 cm\u00b3");
+    PumpEvents(std::chrono::milliseconds(300));
+    GrabWindow(frame).SaveFile((ArtefactFolder() / "preview-page-shrinkage.png").string());
+}
+
+TEST_F(ShrinkageCardTest, MaterialsFillInTypicalValuesAndAxesCanDiffer) {
+    MakeFrame();
+    wxChoice* materials = Card().MaterialChoice();
+    ASSERT_GT(materials->GetCount(), 5u);
+    EXPECT_EQ(materials->GetString(1), "ABS (0.5 %)");
+    materials->SetSelection(1);
+    wxCommandEvent chosen(wxEVT_CHOICE, materials->GetId());
+    chosen.SetEventObject(materials);
+    materials->GetEventHandler()->ProcessEvent(chosen);
+    EXPECT_EQ(Card().PercentField()->GetValue(), "0.5");
+    EXPECT_EQ(frame->Current().shrinkage.uniform, 0.5f);
+
+    Card().PerAxisBox()->SetValue(true);
+    wxCommandEvent ticked(wxEVT_CHECKBOX, Card().PerAxisBox()->GetId());
+    ticked.SetEventObject(Card().PerAxisBox());
+    ticked.SetInt(1);
+    Card().PerAxisBox()->GetEventHandler()->ProcessEvent(ticked);
+    EXPECT_TRUE(Card().AxisField(1)->IsShownOnScreen() || !frame->IsShown());
+    Card().AxisField(1)->SetValue("1.2"); // typing leaves the material's value
+    EXPECT_EQ(materials->GetSelection(), 0);
+    EXPECT_EQ(frame->Current().shrinkage, (Shrinkage{0.5f, true, 0.5f, 1.2f, 0.5f}));
+    EXPECT_EQ(Card().ScaleLabel()->GetLabel(), "Cavity scaled up by X 0.50 %, Y 1.20 %, Z 0.50 %");
+
+    // Beyond the range or no number: held to 0..5 %.
+    Card().AxisField(0)->SetValue("12");
+    Card().AxisField(2)->SetValue("abc");
+    EXPECT_EQ(frame->Current().shrinkage, (Shrinkage{0.5f, true, 5.0f, 1.2f, 0.0f}));
+
+    // A project's allowance fills the card without counting as typing.
+    frame->SetParameterFields(MouldParameters{});
+    EXPECT_EQ(frame->Current().shrinkage, Shrinkage{});
+    EXPECT_FALSE(Card().PerAxisBox()->GetValue());
+}
+
+} // namespace
+} // namespace tavrel::test

@@ -1,0 +1,175 @@
+#include "support/TestFiles.h"
+
+#include "BatchOptions.h"
+#include "BatchRun.h"
+
+#include "mould/VerifiedCut.h"
+#include "mould/WorldPlacement.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace tavrel {
+namespace {
+
+using test::TempFolder;
+using test::WriteFile;
+
+const std::string kDemo = std::string(TAVREL_SOURCE_DIR) + "/examples/demo.tvp";
+
+TEST(BatchOptions, ParsesTheCommandLine) {
+    std::string error;
+    const auto options = ParseBatchOptions(
+        {"generate", "p.tvp", "--out", "/tmp/x", "--fail-below", "2", "--warn-below", "4", "--lift", "0.5", "--json"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->project, "p.tvp");
+    EXPECT_EQ(options->outBase, "/tmp/x");
+    EXPECT_EQ(options->failBelow, 2.0);
+    EXPECT_EQ(options->warnBelow, 4.0);
+    EXPECT_EQ(options->lift, 0.5);
+    EXPECT_TRUE(options->json);
+    EXPECT_TRUE(ParseBatchOptions({"--help"}, error)->help);
+
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{}, "no command given"},
+        {{"build", "p.tvp"}, "unknown command 'build'"},
+        {{"generate", "p.tvp"}, "--out BASE is required"},
+        {{"generate", "--out", "x"}, "no project file given"},
+        {{"generate", "p.tvp", "--out", "x", "--lift", "far"}, "--lift needs a number, got 'far'"},
+        {{"generate", "p.tvp", "--out", "x", "--verbose"}, "unknown option '--verbose'"},
+        {{"generate", "p.tvp", "--out"}, "--out needs a value"},
+    };
+    for (const auto& [arguments, message] : bad) {
+        EXPECT_FALSE(ParseBatchOptions(arguments, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    int Run(const std::string& project, bool json = false) {
+        BatchOptions options;
+        options.project = project;
+        options.outBase = folder.File("mould");
+        options.json = json;
+        out.str("");
+        err.str("");
+        return RunBatch(options, out, err);
+    }
+    TempFolder folder;
+    std::ostringstream out, err;
+};
+
+TEST_F(BatchRunTest, UnusableInputExitsWithTwoAndOneLine) {
+    EXPECT_EQ(Run(folder.File("missing.tvp")), 2);
+    EXPECT_EQ(err.str(), "tavrel-batch: project file not found: " + folder.File("missing.tvp") + "\n");
+
+    WriteFile(folder.File("nofixture.tvp"), "[project]\nversion = 2\n");
+    EXPECT_EQ(Run(folder.File("nofixture.tvp")), 2);
+    EXPECT_NE(err.str().find("tavrel-batch: the project has no usable fixture"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("mould_a.step")));
+}
+
+TEST_F(BatchRunTest, DemoProjectWritesBothHalvesAndReports) {
+    const int status = Run(kDemo, true);
+    EXPECT_TRUE(status == 0 || status == 3) << err.str();
+    const std::string json = out.str();
+    for (const char* key : {"\"shotVolume\":", "\"halves\":[{\"label\":\"Fixture 1\"", "\"removedVolume\":",
+                            "\"draft\":{\"verdict\":", "\"separation\":{\"verdict\":\"PASS\"", "\"warnings\":[]"}) {
+        EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+    }
+    EXPECT_EQ(json.find("Statistics"), std::string::npos);
+    for (const char* half : {"mould_a.step", "mould_b.step"}) {
+        const auto shape = ReadStepShape(folder.File(half));
+        ASSERT_TRUE(shape && !shape->IsNull()) << half;
+        const double volume = ShapeVolume(*shape);
+        EXPECT_GT(volume, 100000.0);
+        EXPECT_LT(volume, 480000.0) << "the cavities were cut";
+    }
+    EXPECT_NE(err.str().find("Fixture 2: tessellating result..."), std::string::npos) << "progress on stderr";
+}
+
+} // namespace
+} // namespace tavrel
+
+#include "BatchPrompts.h"
+
+#include "scene/Scene.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+namespace tavrel {
+namespace {
+
+// Two box halves meeting at y = 0 and a 20 x 10 x 20 part across the plane, built in code.
+class BatchReportTest : public ::testing::Test {
+protected:
+    BatchReportTest() {
+        for (const double y : {0.0, -30.0}) {
+            SceneObject& half = scene.fixtureHalves.emplace_back();
+            half.isPart = 0;
+            half.sourcePath = folder.File(y == 0.0 ? "a.step" : "b.step");
+            half.shape = BRepPrimAPI_MakeBox(gp_Pnt(-60, y, -50), 120, 30, 100).Shape();
+            half.hasSolid = true;
+        }
+        SceneObject& part = scene.parts.emplace_back();
+        part.sourcePath = folder.File("part.stl");
+        part.shape = BRepPrimAPI_MakeBox(gp_Pnt(-10, -5, -10), 20, 10, 20).Shape();
+        part.hasSolid = true;
+    }
+
+    int Run(bool json) {
+        BatchOptions options;
+        options.outBase = folder.File("mould");
+        options.json = json;
+        out.str("");
+        return GenerateAndReport(scene, prompts, options, out, err);
+    }
+
+    TempFolder folder;
+    std::ostringstream out, err;
+    BatchPrompts prompts{err};
+    Scene scene{prompts, prompts.Uploader()};
+};
+
+TEST_F(BatchReportTest, FilesArePairedWithTheirHalvesAndOnlyWrittenOnesAreNamed) {
+    // The first half has nothing to cut or export; a file of an earlier run is still there.
+    scene.fixtureHalves[0].sourcePath.clear();
+    scene.fixtureHalves[0].hasSolid = false;
+    WriteFile(folder.File("mould_a.step"), "stale");
+    // The part's upright walls fail the draft check: the halves are written all the same.
+    EXPECT_EQ(Run(false), kBatchCheckFailed) << err.str();
+    EXPECT_EQ(out.str().find("Wrote " + folder.File("mould_a.step")), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Wrote " + folder.File("mould_b.step") + "\n"), std::string::npos) << out.str();
+
+    EXPECT_EQ(Run(true), kBatchCheckFailed);
+    EXPECT_NE(out.str().find("\"halves\":[{\"label\":\"Fixture 2\",\"file\":\"" + folder.File("mould_b.step") + "\""),
+              std::string::npos)
+        << out.str();
+}
+
+TEST_F(BatchReportTest, EachCutHasItsVerdictAndEachPartItsFindings) {
+    scene.parts[0].findings = SolidFindings{true, false, true, false, "42 vertices merged", {"Non-manifold mesh"}};
+    EXPECT_EQ(Run(true), kBatchCutFailed) << "a failed cut outranks the failed draft check";
+    const std::string json = out.str();
+    for (const std::string& key : std::vector<std::string>{
+             "\"tool\":\"object 1\",\"removedVolume\":0,\"failed\":true,\"failedVerification\":false,"
+             "\"verdict\":\"failed\",\"reason\":\"not closed\"}",
+             "\"parts\":[{\"object\":1,\"file\":\"" + folder.File("part.stl") +
+                 "\",\"checked\":true,\"closed\":false,\"valid\":true,\"selfIntersecting\":false,\"repaired\":true,"
+                 "\"repairs\":\"42 vertices merged\",\"warnings\":[\"Non-manifold mesh\"]}]"}) {
+        EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+    }
+
+    scene.parts[0].findings = SolidFindings{};
+    EXPECT_EQ(Run(true), kBatchCheckFailed) << err.str();
+    EXPECT_NE(out.str().find("\"failed\":false,\"failedVerification\":false,\"verdict\":\"cut\",\"reason\":\"\""),
+              std::string::npos)
+        << out.str();
+}
+
+} // namespace
+} // namespace tavrel
