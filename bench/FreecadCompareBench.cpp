@@ -1,4 +1,5 @@
 #include "BenchOutput.h"
+#include "mould/GenerateMould.h"
 
 #include "document/FeedParameters.h"
 #include "document/FixtureFile.h"
@@ -335,21 +336,21 @@ std::optional<double> FreecadSeconds(const fs::path& folder, int runs) {
 
 size_t Triangles(const tavrel::Scene& scene) {
     size_t count = 0;
-    for (const tavrel::TriangleMesh& mesh : scene.resultMeshes) count += mesh.indices.size() / 3;
+    for (const tavrel::TriangleMesh& mesh : scene.results.halfMeshes)
+        count += mesh.indices.size() / 3;
     return count;
 }
 
 void Compare(Design& design, const std::string& name, int runs, bool freecad) {
     tavrel::Scene& scene = design.scene;
     auto timeRuns = [&](bool verify, int count) {
-        scene.verifyCuts = verify;
-        return tavrel::bench::BestSeconds(count, [&] { scene.GenerateMould(); });
+        return tavrel::bench::BestSeconds(count, [&] { GenerateMould(scene, {verify}); });
     };
     // One unchecked run is enough to show what the checks cost, and keeps the whole run short.
     const double unverified = timeRuns(false, 1);
     const double ours = timeRuns(true, runs);
     std::string failed;
-    for (const tavrel::HalfCutReport& half : scene.cutReports) {
+    for (const tavrel::HalfCutReport& half : scene.results.cutReports) {
         for (const tavrel::ToolCut& cut : half.cuts) {
             if (cut.failed) failed += " " + half.label + "/" + cut.tool;
         }

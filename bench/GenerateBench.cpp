@@ -1,4 +1,5 @@
 #include "BenchOutput.h"
+#include "mould/GenerateMould.h"
 
 #include "document/FeedParameters.h"
 #include "document/ProjectFile.h"
@@ -24,10 +25,7 @@ int main() {
     const tavrel::FixedFeedParameters dimensions(host.parameters);
     scene.SetFeedParameters(&dimensions);
 
-    auto timeRuns = [&](bool verify) {
-        scene.verifyCuts = verify;
-        return tavrel::bench::BestSeconds(3, [&] { scene.GenerateMould(); });
-    };
+    auto timeRuns = [&](bool verify) { return tavrel::bench::BestSeconds(3, [&] { GenerateMould(scene, {verify}); }); };
     const double plain = timeRuns(false);
     const double verified = timeRuns(true);
     tavrel::bench::Figure("generate_demo_s", verified, "s");

@@ -1,4 +1,5 @@
 #include "BatchRun.h"
+#include "mould/GenerateMould.h"
 
 #include "BatchPrompts.h"
 #include "JsonWriter.h"
@@ -131,12 +132,12 @@ void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files,
     JsonWriter json;
     json.BeginObject();
     json.Key("shotVolume");
-    json.Number(scene.hasShot ? scene.shotVolume : 0.0);
+    json.Number(scene.results.hasShot ? scene.results.shotVolume : 0.0);
     json.Key("mouldedPartVolume");
-    json.Number(scene.hasShot ? scene.mouldedPartVolume : 0.0);
+    json.Number(scene.results.hasShot ? scene.results.mouldedPartVolume : 0.0);
     json.Key("shrinkage");
     json.BeginObject();
-    const std::array<float, 3> percents = ShrinkagePercents(scene.usedShrinkage);
+    const std::array<float, 3> percents = ShrinkagePercents(scene.results.usedShrinkage);
     for (size_t axis = 0; axis < 3; ++axis) {
         json.Key(std::string(1, "xyz"[axis]));
         json.Number(percents[axis]);
@@ -144,7 +145,7 @@ void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files,
     json.EndObject();
     json.Key("halves");
     json.BeginArray();
-    for (const HalfCutReport& half : scene.cutReports) {
+    for (const HalfCutReport& half : scene.results.cutReports) {
         json.BeginObject();
         json.Key("label");
         json.String(half.label);
@@ -192,7 +193,7 @@ void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files,
 }
 
 bool AnyCutFailed(const Scene& scene) {
-    for (const HalfCutReport& half : scene.cutReports) {
+    for (const HalfCutReport& half : scene.results.cutReports) {
         if (!half.placed) return true;
         for (const ToolCut& cut : half.cuts)
             if (cut.failed) return true;
@@ -233,7 +234,7 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 
 int GenerateAndReport(Scene& scene, BatchPrompts& prompts, const BatchOptions& options, std::ostream& out,
                       std::ostream& err) {
-    if (!scene.GenerateMould()) {
+    if (!GenerateMould(scene)) {
         err << "tavrel-batch: " << prompts.LastMessage() << "\n";
         return kBatchUnusableInput;
     }
@@ -257,12 +258,13 @@ int GenerateAndReport(Scene& scene, BatchPrompts& prompts, const BatchOptions& o
     }
 
     Checks checks;
-    if (scene.hasShot && !scene.shotShape.IsNull() && !scene.resultShapes.empty()) {
+    if (scene.results.hasShot && !scene.results.shotShape.IsNull() && !scene.results.halfShapes.empty()) {
         checks.ran = true;
-        checks.draft = RunDraftAnalysis(scene.shotShape, PreviewDraftSettings(options.failBelow, options.warnBelow));
+        checks.draft =
+            RunDraftAnalysis(scene.results.shotShape, PreviewDraftSettings(options.failBelow, options.warnBelow));
         const SeparationSettings separation = PreviewSeparationSettings(options.lift);
         checks.lift = separation.lift;
-        checks.separation = RunSeparationTest(scene.shotShape, scene.resultShapes, separation);
+        checks.separation = RunSeparationTest(scene.results.shotShape, scene.results.halfShapes, separation);
     }
 
     if (options.json) {
@@ -270,11 +272,13 @@ int GenerateAndReport(Scene& scene, BatchPrompts& prompts, const BatchOptions& o
     } else {
         for (size_t i = 0; i < files.paths.size(); ++i)
             if (files.written[i]) out << "Wrote " << files.paths[i] << "\n";
-        out << "Shot volume: " << ShotVolumeMetricText(scene.hasShot, scene.shotVolume);
-        const std::string imperial = ShotVolumeImperialText(scene.hasShot, scene.shotVolume);
+        out << "Shot volume: " << ShotVolumeMetricText(scene.results.hasShot, scene.results.shotVolume);
+        const std::string imperial = ShotVolumeImperialText(scene.results.hasShot, scene.results.shotVolume);
         out << (imperial.empty() ? "" : " (" + imperial + ")") << "\n";
-        if (HasShrinkage(scene.usedShrinkage))
-            out << MouldedPartVolumeText(scene.hasShot, scene.mouldedPartVolume, scene.usedShrinkage) << "\n";
+        if (HasShrinkage(scene.results.usedShrinkage))
+            out << MouldedPartVolumeText(scene.results.hasShot, scene.results.mouldedPartVolume,
+                                         scene.results.usedShrinkage)
+                << "\n";
         out << "\n";
         if (checks.ran) {
             out << DraftReportText(checks.draft) << "\n\n"

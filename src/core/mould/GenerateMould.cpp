@@ -1,4 +1,4 @@
-#include "scene/Scene.h"
+#include "mould/GenerateMould.h"
 #include "geometry/TessellateShape.h"
 #include "mould/FeedRecords.h"
 #include "mould/HalfCutJob.h"
@@ -49,33 +49,28 @@ struct ClosesLog {
 
 } // namespace
 
-bool Scene::GenerateMould() {
-    if (fixtureHalves.empty()) {
-        prompts->ShowMessage("No fixtures loaded.", kCaption, MessageStyle::Warning);
+bool GenerateMould(Scene& scene, const GenerateOptions& options) {
+    UserPrompts& prompts = scene.Prompts();
+    MouldResults& results = scene.results;
+    if (scene.fixtureHalves.empty()) {
+        prompts.ShowMessage("No fixtures loaded.", kCaption, MessageStyle::Warning);
         return false;
     }
-    if (parts.empty()) {
-        prompts->ShowMessage("No imported objects to subtract.", kCaption, MessageStyle::Warning);
+    if (scene.parts.empty()) {
+        prompts.ShowMessage("No imported objects to subtract.", kCaption, MessageStyle::Warning);
         return false;
     }
 
-    const size_t N = parts.size(), V = vents.size(), R = runnerPoints.size(), G = gates.size(), E = ejectors.size();
+    const size_t N = scene.parts.size(), V = scene.vents.size(), R = scene.runnerPoints.size(), G = scene.gates.size(),
+                 E = scene.ejectors.size();
     const int stepsPerHalf = static_cast<int>(4 + N + V + R + G + E);
-    const int maximum = stepsPerHalf * static_cast<int>(fixtureHalves.size());
-    const auto progress = prompts->OpenProgress("Generating Mould", "Initialising...", maximum);
+    const int maximum = stepsPerHalf * static_cast<int>(scene.fixtureHalves.size());
+    const auto progress = prompts.OpenProgress("Generating Mould", "Initialising...", maximum);
 
-    resultMeshes.clear();
-    resultShapes.clear();
-    shotFaceNumbers.clear();
-    shotMesh = TriangleMesh{};
-    hasShot = false;
-    shotVolume = 0.0;
-    mouldedPartVolume = 0.0;
-    shotShape.Nullify();
-    uploader->Prepare();
-    cutReports.clear();
-    const MouldParameters dims = Dimensions();
-    usedShrinkage = dims.shrinkage;
+    results = MouldResults{};
+    scene.Uploader().Prepare();
+    const MouldParameters dims = scene.Dimensions();
+    results.usedShrinkage = dims.shrinkage;
 
     // Each half is cut on a thread of its own and the shot is built on another. Every job
     // places its own copies of the imported models, so no two jobs touch the same topology,
@@ -87,15 +82,16 @@ bool Scene::GenerateMould() {
     // would give.
     std::vector<size_t> halfOf;
     std::deque<HalfCutJob> jobs;
-    for (size_t i = 0; i < fixtureHalves.size(); ++i) {
-        if (fixtureHalves[i].sourcePath.empty()) continue;
+    for (size_t i = 0; i < scene.fixtureHalves.size(); ++i) {
+        if (scene.fixtureHalves[i].sourcePath.empty()) continue;
         halfOf.push_back(i);
-        jobs.push_back(PrepareHalfCutJob(*this, i, dims, stepsPerHalf));
+        jobs.push_back(PrepareHalfCutJob(scene, i, dims, stepsPerHalf));
+        jobs.back().verify = options.verifyCuts;
     }
     std::vector<TopoDS_Shape> shotParts;
-    for (const SceneObject& part : parts)
+    for (const SceneObject& part : scene.parts)
         shotParts.push_back(PlacePartSolid(part, dims.shrinkage).shape);
-    const FeedRecords shotFeed = CopyFeedRecords(*this);
+    const FeedRecords shotFeed = CopyFeedRecords(scene);
     std::future<std::optional<Shot>> shot =
         std::async(std::launch::async, [&] { return MakeShot(shotFeed, dims, shotParts); });
     std::deque<JobLog> logs(jobs.size());
@@ -113,7 +109,7 @@ bool Scene::GenerateMould() {
     for (size_t j = 0; j < jobs.size(); ++j) {
         while (const auto entry = logs[j].Next()) {
             if (entry->isMessage) {
-                prompts->ShowMessage(entry->text, kCaption, entry->style);
+                prompts.ShowMessage(entry->text, kCaption, entry->style);
             } else {
                 progress->Update(count + entry->step, entry->text);
             }
@@ -121,9 +117,9 @@ bool Scene::GenerateMould() {
         HalfCutResult result = halves[j].get();
         count += result.steps;
         failures += result.failures;
-        if (result.attempted) cutReports.push_back(result.report);
+        if (result.attempted) results.cutReports.push_back(result.report);
         if (result.shape.IsNull()) continue;
-        SceneObject& half = fixtureHalves[halfOf[j]];
+        SceneObject& half = scene.fixtureHalves[halfOf[j]];
         half.cutShape = result.shape;
         half.hasCutShape = true;
         if (!result.report.newFaults.empty()) {
@@ -133,24 +129,24 @@ bool Scene::GenerateMould() {
             invalidHalves.push_back(result.report.label + " is not a valid solid: " + faults + ".");
         }
         if (!result.mesh.vertices.empty() && !result.mesh.indices.empty()) {
-            resultMeshes.push_back(std::move(result.mesh));
-            resultShapes.push_back(half.cutShape);
+            results.halfMeshes.push_back(std::move(result.mesh));
+            results.halfShapes.push_back(half.cutShape);
         }
     }
 
     if (std::optional<Shot> made = shot.get()) {
-        shotShape = made->shape;
-        shotVolume = made->volume;
-        mouldedPartVolume = made->partVolume;
-        shotMesh = std::move(made->mesh);
-        shotFaceNumbers = std::move(made->faceNumbers);
-        hasShot = !shotMesh.vertices.empty() && !shotMesh.indices.empty();
+        results.shotShape = made->shape;
+        results.shotVolume = made->volume;
+        results.mouldedPartVolume = made->partVolume;
+        results.shotMesh = std::move(made->mesh);
+        results.shotFaceNumbers = std::move(made->faceNumbers);
+        results.hasShot = !results.shotMesh.vertices.empty() && !results.shotMesh.indices.empty();
     }
 
     progress->Update(maximum, "Done.");
-    uploader->RequestRepaint();
+    scene.Uploader().RequestRepaint();
     if (failures == 0 && invalidHalves.empty()) {
-        prompts->ShowMessage("Mould generated successfully.", kCaption, MessageStyle::Information);
+        prompts.ShowMessage("Mould generated successfully.", kCaption, MessageStyle::Information);
     } else {
         std::string summary;
         if (failures > 0) {
@@ -161,7 +157,7 @@ bool Scene::GenerateMould() {
         }
         for (const std::string& half : invalidHalves)
             summary += "\n" + half;
-        prompts->ShowMessage(summary, kCaption, MessageStyle::Warning);
+        prompts.ShowMessage(summary, kCaption, MessageStyle::Warning);
     }
     return true;
 }

@@ -50,7 +50,6 @@ HalfCutJob PrepareHalfCutJob(const Scene& scene, size_t halfIndex, const MouldPa
     job.half = halfIndex;
     job.sourcePath = half.sourcePath;
     job.dimensions = dimensions;
-    job.verify = scene.verifyCuts;
     job.stepsPerHalf = stepsPerHalf;
     job.source = half.hasSolid ? half.shape : ReadStepShape(half.sourcePath);
     if (!job.source || job.source->IsNull()) return job;

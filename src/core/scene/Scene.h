@@ -1,9 +1,9 @@
 #pragma once
 
-#include "document/CutReport.h"
 #include "document/FeedParameters.h"
 #include "document/FixtureDefinition.h"
 #include "document/MeshUploader.h"
+#include "document/MouldResults.h"
 #include "document/SceneTypes.h"
 #include "document/UserPrompts.h"
 #include "geometry/TriangleMesh.h"
@@ -179,11 +179,6 @@ public:
     void GridPattern(int32_t countX, int32_t countZ, bool mirrorX, bool mirrorZ, bool useSize, float length,
                      float width);
 
-    // --- Mould generation
-    // Cuts every part and feature solid from both halves, tessellates them and builds the
-    // shot. False when a precondition failed; true when the run reached its end.
-    bool GenerateMould();
-
     // --- Selection and clipboard (no notification)
     void SelectAll();
     void CopySelection();
@@ -191,6 +186,11 @@ public:
     void DeleteSelection();
     // Empties every scene list and the sprue, deleting their display meshes.
     void ClearScene();
+
+    // What the mould generation asks of the scene: its seams and the feature dimensions.
+    UserPrompts& Prompts() const { return *prompts; }
+    MeshUploader& Uploader() const { return *uploader; }
+    MouldParameters Dimensions() const;
 
     std::vector<SceneObject> fixtureHalves; // Mould Half A, then Mould Half B
     std::vector<SceneObject> parts;
@@ -207,25 +207,13 @@ public:
     LineOverlays overlays;
     std::vector<ClipboardEntry> clipboard;
 
-    // Results of the last "Generate Mould", all replaced by every run.
-    std::vector<TriangleMesh> resultMeshes;
-    std::vector<TopoDS_Shape> resultShapes;
-    TriangleMesh shotMesh;
-    std::vector<int32_t> shotFaceNumbers;
-    TopoDS_Shape shotShape;
-    double shotVolume = 0.0;
-    double mouldedPartVolume = 0.0; // the parts as they come out, after shrinking in their cavities
-    Shrinkage usedShrinkage;        // the allowance the cavities were cut with
-    bool hasShot = false;
-    std::vector<HalfCutReport> cutReports; // what each cut removed, per half
-    bool verifyCuts = true;                // check each cut by the volume it removed
+    MouldResults results; // of the last "Generate Mould"
 
 private:
     enum class ImportTarget { Part, FixtureHalf };
     bool ImportObject(const std::string& path, ImportTarget target, const HalfTransform* placement);
     void AddObject(ImportResult& result, const std::string& path, std::vector<SceneObject>& list,
                    const HalfTransform* placement, ProgressDisplay& progress);
-    MouldParameters Dimensions() const;
     void BuildSprueMeshes();
     // Removes the sprue and everything that hangs on its parting point from the display.
     void DropSprue();

@@ -1,4 +1,5 @@
 #include "app/MainFrame.h"
+#include "mould/GenerateMould.h"
 
 #include "preview/PreviewPanel.h"
 #include "mould/ExportHalves.h"
@@ -24,10 +25,10 @@ void MainFrame::ImportDroppedFiles(const std::vector<std::string>& paths) {
 }
 
 void MainFrame::OnGenerateMould() {
-    if (!viewport || !viewport->GetScene().GenerateMould()) return;
+    if (!viewport || !GenerateMould(viewport->GetScene())) return;
     mouldState = MouldState::Generated;
     const Scene& scene = viewport->GetScene();
-    if (!scene.resultMeshes.empty()) previewPage->SetResults(scene.resultMeshes, ShotOfScene(scene));
+    if (!scene.results.halfMeshes.empty()) previewPage->SetResults(scene.results.halfMeshes, ShotOfScene(scene));
     ShowPreviewPage();
 }
 

@@ -21,9 +21,10 @@ constexpr char kShotBodyName[] = "Shot";
 } // namespace
 
 std::optional<PreviewShot> ShotOfScene(const Scene& scene) {
-    if (!scene.hasShot) return std::nullopt;
-    return PreviewShot{scene.shotMesh,         scene.shotShape,         scene.shotFaceNumbers, scene.resultShapes,
-                       scene.shotVolume,       scene.mouldedPartVolume, scene.usedShrinkage};
+    if (!scene.results.hasShot) return std::nullopt;
+    return PreviewShot{scene.results.shotMesh,     scene.results.shotShape,  scene.results.shotFaceNumbers,
+                       scene.results.halfShapes,   scene.results.shotVolume, scene.results.mouldedPartVolume,
+                       scene.results.usedShrinkage};
 }
 
 PreviewPanel::PreviewPanel(wxWindow* parent, UserPrompts& prompts) : wxPanel(parent), prompts(prompts) {

@@ -6,7 +6,7 @@
 //     auto* preview = new PreviewPanel(pageBook, prompts);     // prompts show the report boxes
 //     pageBook->AddPage(preview, "Preview");
 //     // after a successful Generate Mould with at least one result mesh:
-//     preview->SetResults(scene.resultMeshes, ShotOfScene(scene));
+//     preview->SetResults(scene.results.halfMeshes, ShotOfScene(scene));
 //     // whenever the Preview page is shown:
 //     preview->FlushIfDirty();
 //

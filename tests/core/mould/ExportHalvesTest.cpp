@@ -1,3 +1,4 @@
+#include "mould/GenerateMould.h"
 #include "support/RecordingSeams.h"
 #include "support/TestFiles.h"
 #include "support/TestShapes.h"
@@ -154,7 +155,7 @@ class ExportOfACutMould : public test::SceneScenario {};
 TEST_F(ExportOfACutMould, EachHalfIsOneProductWithoutAssembly) {
     // A slab through the whole of half A splits it into two solids.
     AddPartBox({-70, 10, -60}, {140, 5, 120});
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     ASSERT_TRUE(scene.fixtureHalves[0].hasCutShape);
     ASSERT_EQ(scene.fixtureHalves[0].cutShape.ShapeType(), TopAbs_COMPOUND);
     ASSERT_EQ(CountSolids(scene.fixtureHalves[0].cutShape), 2);

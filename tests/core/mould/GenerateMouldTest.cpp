@@ -1,3 +1,4 @@
+#include "mould/GenerateMould.h"
 #include "core/scene/SceneScenario.h"
 
 #include <BRepGProp.hxx>
@@ -21,29 +22,29 @@ class GenerateMould : public SceneScenario {};
 
 TEST_F(GenerateMould, Preconditions) {
     Scene empty(prompts, uploader);
-    EXPECT_FALSE(empty.GenerateMould());
+    EXPECT_FALSE(GenerateMould(empty));
     EXPECT_EQ(prompts.events, (std::vector<std::string>{"message Warning|Generate Mould|No fixtures loaded."}));
     prompts.events.clear();
     scene.parts.clear();
-    EXPECT_FALSE(scene.GenerateMould());
+    EXPECT_FALSE(GenerateMould(scene));
     EXPECT_EQ(prompts.events,
               (std::vector<std::string>{"message Warning|Generate Mould|No imported objects to subtract."}));
 }
 
 TEST_F(GenerateMould, CutsThePartCavityOutOfBothHalves) {
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     EXPECT_EQ(prompts.Messages(),
               (std::vector<std::string>{"message Information|Generate Mould|Mould generated successfully."}));
-    ASSERT_EQ(scene.resultShapes.size(), 2u);
+    ASSERT_EQ(scene.results.halfShapes.size(), 2u);
     // Each 120 x 30 x 100 block loses the half of the 20 x 10 x 20 part on its side.
-    EXPECT_NEAR(Volume(scene.resultShapes[0]), 360000.0 - 2000.0, 1e-3);
-    EXPECT_NEAR(Volume(scene.resultShapes[1]), 360000.0 - 2000.0, 1e-3);
+    EXPECT_NEAR(Volume(scene.results.halfShapes[0]), 360000.0 - 2000.0, 1e-3);
+    EXPECT_NEAR(Volume(scene.results.halfShapes[1]), 360000.0 - 2000.0, 1e-3);
     EXPECT_TRUE(scene.fixtureHalves[0].hasCutShape);
-    EXPECT_EQ(scene.resultMeshes.size(), 2u);
-    EXPECT_FALSE(scene.resultMeshes[0].vertices.empty());
-    EXPECT_TRUE(scene.hasShot);
-    EXPECT_NEAR(scene.shotVolume, 4000.0, 1e-3);
-    EXPECT_EQ(scene.shotFaceNumbers.size(), scene.shotMesh.indices.size() / 3);
+    EXPECT_EQ(scene.results.halfMeshes.size(), 2u);
+    EXPECT_FALSE(scene.results.halfMeshes[0].vertices.empty());
+    EXPECT_TRUE(scene.results.hasShot);
+    EXPECT_NEAR(scene.results.shotVolume, 4000.0, 1e-3);
+    EXPECT_EQ(scene.results.shotFaceNumbers.size(), scene.results.shotMesh.indices.size() / 3);
 }
 
 TEST_F(GenerateMould, ReportsEveryStepInTheFixedOrder) {
@@ -67,7 +68,7 @@ TEST_F(GenerateMould, ReportsEveryStepInTheFixedOrder) {
     ASSERT_EQ(scene.ejectors.size(), 4u);
     prompts.events.clear();
 
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     std::vector<std::string> expected = {"progress open Generating Mould|32|Initialising..."};
     for (int half = 1; half <= 2; ++half) {
         const std::string f = "Fixture " + std::to_string(half);
@@ -92,14 +93,14 @@ TEST_F(GenerateMould, ReportsEveryStepInTheFixedOrder) {
     EXPECT_EQ(prompts.events, expected);
 
     // The ejector pins and the runners took material away from half B below the plane.
-    EXPECT_LT(Volume(scene.resultShapes[1]), 360000.0 - 2000.0 - 108.0 - 4 * 3.14 * 1.5 * 1.5 * 20);
+    EXPECT_LT(Volume(scene.results.halfShapes[1]), 360000.0 - 2000.0 - 108.0 - 4 * 3.14 * 1.5 * 1.5 * 20);
 }
 
 TEST_F(GenerateMould, RunnersWithoutAPartingPointAreNotCut) {
     view.SetMode(M::PlaceRunner);
     ClickAt({-40, 0, 30});
     prompts.events.clear();
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     for (const std::string& e : prompts.events) EXPECT_EQ(e.find("runner"), std::string::npos) << e;
     EXPECT_NE(std::find(prompts.events.begin(), prompts.events.end(), "progress 4 Fixture 1: cutting sprue..."),
               prompts.events.end());
@@ -107,7 +108,7 @@ TEST_F(GenerateMould, RunnersWithoutAPartingPointAreNotCut) {
 
 TEST_F(GenerateMould, UnplaceablePartIsReportedAndTheRunSaysSo) {
     scene.parts[0].scale = 0.0f;
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     EXPECT_EQ(prompts.Messages(),
               (std::vector<std::string>{
                   "message Warning|Generate Mould|Boolean subtract failed for object 1",
@@ -115,7 +116,7 @@ TEST_F(GenerateMould, UnplaceablePartIsReportedAndTheRunSaysSo) {
                   "message Warning|Generate Mould|Mould generated with 2 failed operation(s). The halves do not "
                   "include those features.",
               }));
-    EXPECT_NEAR(Volume(scene.resultShapes[0]), 360000.0, 1e-3) << "the half is left whole";
+    EXPECT_NEAR(Volume(scene.results.halfShapes[0]), 360000.0, 1e-3) << "the half is left whole";
 
     // The halves are cut side by side; each message still follows its own half's step.
     std::vector<std::string> before;
@@ -132,20 +133,20 @@ TEST_F(GenerateMould, HalfWhoseFileIsGoneIsSkipped) {
     scene.fixtureHalves[1].hasSolid = false;
     scene.fixtureHalves[1].shape.Nullify();
     scene.fixtureHalves[1].sourcePath = folder.File("gone.step");
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     EXPECT_EQ(prompts.Messages().front(),
               "message Error|Generate Mould|Failed to re-read fixture: " + folder.File("gone.step"));
-    EXPECT_EQ(scene.resultShapes.size(), 1u);
+    EXPECT_EQ(scene.results.halfShapes.size(), 1u);
     EXPECT_FALSE(scene.fixtureHalves[1].hasCutShape);
 }
 
 TEST_F(GenerateMould, ASecondRunReplacesTheResults) {
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     scene.parts[0].posX = 30.0f;
-    ASSERT_TRUE(scene.GenerateMould());
-    EXPECT_EQ(scene.resultShapes.size(), 2u);
-    EXPECT_EQ(scene.resultMeshes.size(), 2u);
-    EXPECT_NEAR(Volume(scene.resultShapes[0]), 358000.0, 1e-3);
+    ASSERT_TRUE(GenerateMould(scene));
+    EXPECT_EQ(scene.results.halfShapes.size(), 2u);
+    EXPECT_EQ(scene.results.halfMeshes.size(), 2u);
+    EXPECT_NEAR(Volume(scene.results.halfShapes[0]), 358000.0, 1e-3);
 }
 
 } // namespace

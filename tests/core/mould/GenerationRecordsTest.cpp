@@ -1,4 +1,5 @@
 #include "core/scene/SceneScenario.h"
+#include "mould/GenerateMould.h"
 
 #include "mould/HalfCutJob.h"
 #include "mould/ShapeFaults.h"
@@ -55,9 +56,9 @@ TEST_F(PartFindings, APartTheImportFoundUnfitIsNotCutWith) {
         SCOPED_TRACE(c.reason);
         scene.parts[0].findings = c.findings;
         prompts.events.clear();
-        ASSERT_TRUE(scene.GenerateMould());
-        ASSERT_EQ(scene.cutReports.size(), 2u);
-        for (const HalfCutReport& half : scene.cutReports) {
+        ASSERT_TRUE(GenerateMould(scene));
+        ASSERT_EQ(scene.results.cutReports.size(), 2u);
+        for (const HalfCutReport& half : scene.results.cutReports) {
             ASSERT_EQ(half.cuts.size(), 1u);
             EXPECT_EQ(half.cuts[0].failed, !c.reason.empty());
             EXPECT_EQ(half.cuts[0].reason, c.reason);
@@ -77,11 +78,10 @@ TEST_F(PartFindings, APartTheImportFoundUnfitIsNotCutWith) {
 TEST_F(PartFindings, APartWithoutASolidNeverCountsAsCut) {
     scene.parts[0].shape = OpenBox(gp_Pnt(-10, -5, -10), 20, 10, 20);
     for (const bool verify : {true, false}) {
-        scene.verifyCuts = verify;
         prompts.events.clear();
-        ASSERT_TRUE(scene.GenerateMould());
+        ASSERT_TRUE(GenerateMould(scene, {verify}));
         EXPECT_EQ(prompts.Messages().back(), kClosing) << verify;
-        EXPECT_EQ(scene.cutReports[0].cuts[0].reason, kCutNotClosed);
+        EXPECT_EQ(scene.results.cutReports[0].cuts[0].reason, kCutNotClosed);
     }
     TopoDS_Shell shell;
     BRep_Builder().MakeShell(shell);
@@ -93,7 +93,7 @@ class HalfPlacement : public test::SceneScenario {};
 
 TEST_F(HalfPlacement, AnUnplaceableHalfIsNamedAndTheProgressEndsAtTheMaximum) {
     scene.fixtureHalves[0].scale = 0.0f;
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     const std::vector<std::string>& events = prompts.events;
     EXPECT_EQ(events.front(), "progress open Generating Mould|10|Initialising...");
     const auto second = std::find(events.begin(), events.end(), "progress 5 Fixture 2: loading source geometry...");
@@ -107,9 +107,9 @@ TEST_F(HalfPlacement, AnUnplaceableHalfIsNamedAndTheProgressEndsAtTheMaximum) {
     EXPECT_EQ(prompts.Messages().back(),
               "message Warning|Generate Mould|Mould generated with 1 failed operation(s). The halves do not include "
               "those features.");
-    EXPECT_FALSE(scene.cutReports[0].placed);
-    EXPECT_TRUE(scene.cutReports[1].placed);
-    EXPECT_EQ(scene.cutReports[1].half, 1u);
+    EXPECT_FALSE(scene.results.cutReports[0].placed);
+    EXPECT_TRUE(scene.results.cutReports[1].placed);
+    EXPECT_EQ(scene.results.cutReports[1].half, 1u);
 }
 
 // Passes every step on and lets the test change the scene meanwhile, as the event loops
@@ -150,9 +150,9 @@ TEST_F(JobRecords, EditsToTheSceneDuringGenerationDoNotReachTheJobs) {
     view.SetMode(M::PlaceEjector);
     ClickAt({0, 5, 0});
     ClickAt({5, 5, 5});
-    ASSERT_TRUE(scene.GenerateMould());
-    const std::vector<HalfCutReport> undisturbed = scene.cutReports;
-    const double shotVolume = scene.shotVolume;
+    ASSERT_TRUE(GenerateMould(scene));
+    const std::vector<HalfCutReport> undisturbed = scene.results.cutReports;
+    const double shotVolume = scene.results.shotVolume;
 
     MeddlingPrompts meddling;
     Scene other(meddling, uploader);
@@ -173,17 +173,17 @@ TEST_F(JobRecords, EditsToTheSceneDuringGenerationDoNotReachTheJobs) {
         other.runnerPoints.shrink_to_fit();
         other.sprue = SprueRecord{};
     };
-    ASSERT_TRUE(other.GenerateMould());
+    ASSERT_TRUE(GenerateMould(other));
     EXPECT_FALSE(meddling.meddle) << "the scene was changed while the jobs ran";
-    ASSERT_EQ(other.cutReports.size(), undisturbed.size());
+    ASSERT_EQ(other.results.cutReports.size(), undisturbed.size());
     for (size_t h = 0; h < undisturbed.size(); ++h) {
-        ASSERT_EQ(other.cutReports[h].cuts.size(), undisturbed[h].cuts.size());
+        ASSERT_EQ(other.results.cutReports[h].cuts.size(), undisturbed[h].cuts.size());
         for (size_t c = 0; c < undisturbed[h].cuts.size(); ++c) {
-            EXPECT_EQ(other.cutReports[h].cuts[c].tool, undisturbed[h].cuts[c].tool);
-            EXPECT_NEAR(other.cutReports[h].cuts[c].removed, undisturbed[h].cuts[c].removed, 1e-6);
+            EXPECT_EQ(other.results.cutReports[h].cuts[c].tool, undisturbed[h].cuts[c].tool);
+            EXPECT_NEAR(other.results.cutReports[h].cuts[c].removed, undisturbed[h].cuts[c].removed, 1e-6);
         }
     }
-    EXPECT_NEAR(other.shotVolume, shotVolume, 1e-6);
+    EXPECT_NEAR(other.results.shotVolume, shotVolume, 1e-6);
 }
 
 TEST(ShapeFaults, NamesWhatIsWrongAndWhatIsNew) {
@@ -202,9 +202,9 @@ TEST_F(BlankFaults, AFaultTheBlankAlreadyHadIsNoWarning) {
     // Half A open on its outer face, which no cut touches.
     scene.fixtureHalves[0].shape = OpenBox(gp_Pnt(-60, 0, -50), 120, 30, 100, 4);
     scene.fixtureHalves[0].hasSolid = true;
-    ASSERT_TRUE(scene.GenerateMould());
-    EXPECT_FALSE(scene.cutReports[0].valid);
-    EXPECT_TRUE(scene.cutReports[0].newFaults.empty());
+    ASSERT_TRUE(GenerateMould(scene));
+    EXPECT_FALSE(scene.results.cutReports[0].valid);
+    EXPECT_TRUE(scene.results.cutReports[0].newFaults.empty());
     for (const std::string& message : prompts.Messages())
         EXPECT_EQ(message.find("is not a valid solid"), std::string::npos) << message;
 }

@@ -1,4 +1,5 @@
 #include "core/scene/SceneScenario.h"
+#include "mould/GenerateMould.h"
 
 #include "support/TestShapes.h"
 
@@ -44,12 +45,12 @@ protected:
         dimensions = std::make_unique<FixedFeedParameters>(values);
         scene.SetFeedParameters(dimensions.get());
         prompts.events.clear();
-        ASSERT_TRUE(scene.GenerateMould());
-        ASSERT_EQ(scene.resultShapes.size(), 2u);
+        ASSERT_TRUE(GenerateMould(scene));
+        ASSERT_EQ(scene.results.halfShapes.size(), 2u);
     }
-    double Removed(size_t half) const { return kBlock - Volume(scene.resultShapes[half]); }
+    double Removed(size_t half) const { return kBlock - Volume(scene.results.halfShapes[half]); }
     double RemovedBy(size_t half, const std::string& tool) const {
-        for (const ToolCut& cut : scene.cutReports.at(half).cuts)
+        for (const ToolCut& cut : scene.results.cutReports.at(half).cuts)
             if (cut.tool == tool) return cut.removed;
         ADD_FAILURE() << "no cut by " << tool;
         return 0.0;
@@ -75,9 +76,9 @@ TEST_F(CavityShrinkage, EachAxisGrowsByItsOwnPercentageAboutTheOriginalPartingLi
         const double half = c.sx * (c.sy / 2.0) * c.sz;
         EXPECT_NEAR(Removed(0), half, 1e-6 * half);
         EXPECT_NEAR(Removed(1), half, 1e-6 * half);
-        EXPECT_NEAR(scene.shotVolume, 2.0 * half, 1e-6 * half);
-        EXPECT_NEAR(scene.mouldedPartVolume, 4000.0, 1e-6 * 4000.0);
-        EXPECT_EQ(scene.usedShrinkage, c.shrinkage);
+        EXPECT_NEAR(scene.results.shotVolume, 2.0 * half, 1e-6 * half);
+        EXPECT_NEAR(scene.results.mouldedPartVolume, 4000.0, 1e-6 * 4000.0);
+        EXPECT_EQ(scene.results.usedShrinkage, c.shrinkage);
     }
 }
 
@@ -94,9 +95,9 @@ TEST_F(CavityShrinkage, CurvedPartsTakeAnUnevenAllowance) {
     EXPECT_EQ(prompts.Messages().back(), "message Information|Generate Mould|Mould generated successfully.");
     const double half = M_PI * 25.0 * 20.0 * 1.01 * 1.02 * 1.03 / 2.0;
     for (size_t i = 0; i < 2; ++i) {
-        ASSERT_EQ(scene.cutReports[i].cuts.size(), 1u);
-        EXPECT_FALSE(scene.cutReports[i].cuts[0].failed);
-        EXPECT_NEAR(kBlock - PreciseVolume(scene.resultShapes[i]), half, 1e-4 * half);
+        ASSERT_EQ(scene.results.cutReports[i].cuts.size(), 1u);
+        EXPECT_FALSE(scene.results.cutReports[i].cuts[0].failed);
+        EXPECT_NEAR(kBlock - PreciseVolume(scene.results.halfShapes[i]), half, 1e-4 * half);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "core/scene/SceneScenario.h"
+#include "mould/GenerateMould.h"
 
 #include "support/TestShapes.h"
 
@@ -84,10 +85,10 @@ class VerifiedGeneration : public test::SceneScenario {};
 TEST_F(VerifiedGeneration, FlushPartLeavesARealCavityOrAReportedFailure) {
     scene.parts.clear();
     AddPartBox({-10, -30, -10}, {20, 60, 20});
-    ASSERT_TRUE(scene.GenerateMould());
-    ASSERT_EQ(scene.cutReports.size(), 2u);
+    ASSERT_TRUE(GenerateMould(scene));
+    ASSERT_EQ(scene.results.cutReports.size(), 2u);
     for (size_t i = 0; i < 2; ++i) {
-        const HalfCutReport& report = scene.cutReports[i];
+        const HalfCutReport& report = scene.results.cutReports[i];
         ASSERT_EQ(report.cuts.size(), 1u);
         const double volume = ShapeVolume(scene.fixtureHalves[i].cutShape);
         if (report.cuts[0].failed) {
@@ -109,7 +110,7 @@ TEST_F(VerifiedGeneration, InsideOutMeshPartIsReportedNotCarvedOut) {
     ASSERT_EQ(scene.parts[0].findings.repairs, "Repaired: 1 body oriented outward");
     scene.parts[0].shape.Reverse();
     prompts.events.clear();
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     EXPECT_EQ(prompts.Messages(),
               (std::vector<std::string>{
                   "message Warning|Generate Mould|Boolean subtract failed for object 1",
@@ -118,19 +119,19 @@ TEST_F(VerifiedGeneration, InsideOutMeshPartIsReportedNotCarvedOut) {
                   "include those features.",
               }));
     EXPECT_NEAR(ShapeVolume(scene.fixtureHalves[0].cutShape), 360000.0, 1e-3);
-    EXPECT_TRUE(scene.cutReports[0].cuts[0].unverified);
+    EXPECT_TRUE(scene.results.cutReports[0].cuts[0].unverified);
 }
 
 TEST_F(VerifiedGeneration, NormalDesignPassesWithoutExtraMessages) {
-    ASSERT_TRUE(scene.GenerateMould());
+    ASSERT_TRUE(GenerateMould(scene));
     EXPECT_EQ(prompts.Messages(),
               (std::vector<std::string>{"message Information|Generate Mould|Mould generated successfully."}));
-    ASSERT_EQ(scene.cutReports.size(), 2u);
-    EXPECT_EQ(scene.cutReports[0].label, "Fixture 1");
-    EXPECT_TRUE(scene.cutReports[0].valid);
-    ASSERT_EQ(scene.cutReports[0].cuts.size(), 1u);
-    EXPECT_EQ(scene.cutReports[0].cuts[0].tool, "object 1");
-    EXPECT_NEAR(scene.cutReports[0].cuts[0].removed, 2000.0, 1e-3);
+    ASSERT_EQ(scene.results.cutReports.size(), 2u);
+    EXPECT_EQ(scene.results.cutReports[0].label, "Fixture 1");
+    EXPECT_TRUE(scene.results.cutReports[0].valid);
+    ASSERT_EQ(scene.results.cutReports[0].cuts.size(), 1u);
+    EXPECT_EQ(scene.results.cutReports[0].cuts[0].tool, "object 1");
+    EXPECT_NEAR(scene.results.cutReports[0].cuts[0].removed, 2000.0, 1e-3);
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST(SceneObject, StartsEmptyWithUnitScale) {
     const Scene scene;
     EXPECT_FALSE(scene.sprue.hasSprue);
     EXPECT_EQ(scene.sprue.radius, 2.5f);
-    EXPECT_FALSE(scene.hasShot);
+    EXPECT_FALSE(scene.results.hasShot);
 }
 
 TEST(InjectionType, FollowsY) {

@@ -1,4 +1,5 @@
 #include "gui/preview/PreviewScenario.h"
+#include "mould/GenerateMould.h"
 
 #include "preview/SimulationEntry.h"
 #include "widgets/RoundedButton.h"
@@ -96,8 +97,8 @@ TEST_F(PreviewPanelTest, ListsTheGeneratedBodiesWithHalfAHiddenAndDrawsHalfBAndT
 
 TEST_F(PreviewPanelTest, BodiesWaitUntilThePageIsOnScreen) {
     panel->Hide();
-    ASSERT_TRUE(scene.GenerateMould());
-    panel->SetResults(scene.resultMeshes, ShotOfScene(scene));
+    ASSERT_TRUE(GenerateMould(scene));
+    panel->SetResults(scene.results.halfMeshes, ShotOfScene(scene));
     PumpEvents();
     EXPECT_TRUE(panel->IsDirty());
     EXPECT_TRUE(canvas->PreviewBodies().empty());

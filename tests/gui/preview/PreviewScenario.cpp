@@ -1,4 +1,5 @@
 #include "gui/preview/PreviewScenario.h"
+#include "mould/GenerateMould.h"
 
 #include "support/TestShapes.h"
 #include "support/GuiTestSupport.h"
@@ -32,10 +33,10 @@ void PreviewScenario::ReplacePart(const TopoDS_Shape& shape) {
 }
 
 void PreviewScenario::GenerateAndShow() {
-    ASSERT_TRUE(scene.GenerateMould());
-    ASSERT_TRUE(scene.hasShot);
+    ASSERT_TRUE(GenerateMould(scene));
+    ASSERT_TRUE(scene.results.hasShot);
     prompts.events.clear();
-    panel->SetResults(scene.resultMeshes, ShotOfScene(scene));
+    panel->SetResults(scene.results.halfMeshes, ShotOfScene(scene));
     PumpEvents();
 }
 
