@@ -2,7 +2,7 @@
 #include "mould/GenerateMould.h"
 
 #include "BatchPrompts.h"
-#include "JsonWriter.h"
+#include "JsonText.h"
 
 #include "analysis/AnalysisReports.h"
 #include "analysis/DraftAnalysis.h"
@@ -32,94 +32,53 @@ struct Checks {
     float lift = 1.0f;
 };
 
-void WriteDraftJson(JsonWriter& json, const DraftResult& d) {
-    json.BeginObject();
-    json.Key("verdict");
-    json.String(DraftVerdict(d.status).word);
-    json.Key("status");
-    json.Integer(d.status);
-    json.Key("minDraftDeg");
-    json.Number(d.minDraftDeg);
-    json.Key("belowFail");
-    json.Integer(d.failCount);
-    json.Key("belowWarn");
-    json.Integer(d.warnCount);
-    json.Key("facesAnalysed");
-    json.Integer(d.facesAnalysed);
-    json.Key("messages");
-    json.BeginArray();
+Json DraftJson(const DraftResult& d) {
+    Json messages = Json::array();
     for (const DraftMessage& m : d.messages)
-        json.String(m.text);
-    json.EndArray();
-    json.EndObject();
+        messages.push_back(m.text);
+    return {{"verdict", DraftVerdict(d.status).word},
+            {"status", d.status},
+            {"minDraftDeg", JsonNumber(d.minDraftDeg)},
+            {"belowFail", d.failCount},
+            {"belowWarn", d.warnCount},
+            {"facesAnalysed", d.facesAnalysed},
+            {"messages", messages}};
 }
 
-void WriteSeparationJson(JsonWriter& json, const SeparationResult& r, float lift) {
-    json.BeginObject();
-    json.Key("verdict");
-    json.String(SeparationVerdict(r.status).word);
-    json.Key("status");
-    json.Integer(r.status);
-    json.Key("lift");
-    json.Number(lift);
-    json.Key("halvesTested");
-    json.Integer(r.halvesTested);
-    json.Key("halvesCollided");
-    json.Integer(r.halvesCollided);
-    json.Key("halvesNotEvaluable");
-    json.Integer(r.halvesNotEvaluable);
-    json.Key("totalOverlap");
-    json.Number(r.totalOverlap);
-    json.Key("overlapVolumes");
-    json.BeginArray();
+Json SeparationJson(const SeparationResult& r, float lift) {
+    Json volumes = Json::array();
     for (const double v : r.overlapVolumes)
-        json.Number(v);
-    json.EndArray();
-    json.EndObject();
+        volumes.push_back(JsonNumber(v));
+    return {{"verdict", SeparationVerdict(r.status).word},
+            {"status", r.status},
+            {"lift", JsonNumber(lift)},
+            {"halvesTested", r.halvesTested},
+            {"halvesCollided", r.halvesCollided},
+            {"halvesNotEvaluable", r.halvesNotEvaluable},
+            {"totalOverlap", JsonNumber(r.totalOverlap)},
+            {"overlapVolumes", volumes}};
 }
 
-void WriteCutJson(JsonWriter& json, const ToolCut& cut) {
-    json.BeginObject();
-    json.Key("tool");
-    json.String(cut.tool);
-    json.Key("removedVolume");
-    json.Number(cut.removed);
-    json.Key("failed");
-    json.Bool(cut.failed);
-    json.Key("failedVerification");
-    json.Bool(cut.unverified);
-    json.Key("verdict");
-    json.String(cut.failed ? "failed" : "cut");
-    json.Key("reason");
-    json.String(cut.reason);
-    json.EndObject();
+Json CutJson(const ToolCut& cut) {
+    return {{"tool", cut.tool},
+            {"removedVolume", JsonNumber(cut.removed)},
+            {"failed", cut.failed},
+            {"failedVerification", cut.unverified},
+            {"verdict", cut.failed ? "failed" : "cut"},
+            {"reason", cut.reason}};
 }
 
-void WritePartJson(JsonWriter& json, const SceneObject& part, size_t n) {
+Json PartJson(const SceneObject& part, size_t n) {
     const SolidFindings& found = part.findings;
-    json.BeginObject();
-    json.Key("object");
-    json.Integer(static_cast<long long>(n));
-    json.Key("file");
-    json.String(part.sourcePath);
-    json.Key("checked");
-    json.Bool(found.checked);
-    json.Key("closed");
-    json.Bool(found.closed);
-    json.Key("valid");
-    json.Bool(found.valid);
-    json.Key("selfIntersecting");
-    json.Bool(found.selfIntersecting);
-    json.Key("repaired");
-    json.Bool(!found.repairs.empty());
-    json.Key("repairs");
-    json.String(found.repairs);
-    json.Key("warnings");
-    json.BeginArray();
-    for (const std::string& warning : found.warnings)
-        json.String(warning);
-    json.EndArray();
-    json.EndObject();
+    return {{"object", n},
+            {"file", part.sourcePath},
+            {"checked", found.checked},
+            {"closed", found.closed},
+            {"valid", found.valid},
+            {"selfIntersecting", found.selfIntersecting},
+            {"repaired", !found.repairs.empty()},
+            {"repairs", found.repairs},
+            {"warnings", found.warnings}};
 }
 
 // The file written for a half, by its place among the fixture halves; empty when none was.
@@ -127,69 +86,36 @@ std::string FileOf(const HalfCutReport& half, const WrittenFiles& files) {
     return half.half < files.paths.size() && files.written[half.half] ? files.paths[half.half] : "";
 }
 
+Json HalfJson(const HalfCutReport& half, const WrittenFiles& files) {
+    Json cuts = Json::array();
+    for (const ToolCut& cut : half.cuts)
+        cuts.push_back(CutJson(cut));
+    return {{"label", half.label},
+            {"file", FileOf(half, files)},
+            {"validSolid", half.valid},
+            {"cuts", cuts},
+            {"newFaults", half.newFaults}};
+}
+
 void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files, const BatchPrompts& prompts,
                const Checks& checks) {
-    JsonWriter json;
-    json.BeginObject();
-    json.Key("shotVolume");
-    json.Number(scene.results.hasShot ? scene.results.shotVolume : 0.0);
-    json.Key("mouldedPartVolume");
-    json.Number(scene.results.hasShot ? scene.results.mouldedPartVolume : 0.0);
-    json.Key("shrinkage");
-    json.BeginObject();
     const std::array<float, 3> percents = ShrinkagePercents(scene.results.usedShrinkage);
-    for (size_t axis = 0; axis < 3; ++axis) {
-        json.Key(std::string(1, "xyz"[axis]));
-        json.Number(percents[axis]);
-    }
-    json.EndObject();
-    json.Key("halves");
-    json.BeginArray();
-    for (const HalfCutReport& half : scene.results.cutReports) {
-        json.BeginObject();
-        json.Key("label");
-        json.String(half.label);
-        json.Key("file");
-        json.String(FileOf(half, files));
-        json.Key("validSolid");
-        json.Bool(half.valid);
-        json.Key("cuts");
-        json.BeginArray();
-        for (const ToolCut& cut : half.cuts)
-            WriteCutJson(json, cut);
-        json.EndArray();
-        json.Key("newFaults");
-        json.BeginArray();
-        for (const std::string& fault : half.newFaults)
-            json.String(fault);
-        json.EndArray();
-        json.EndObject();
-    }
-    json.EndArray();
-    json.Key("parts");
-    json.BeginArray();
+    Json halves = Json::array();
+    for (const HalfCutReport& half : scene.results.cutReports)
+        halves.push_back(HalfJson(half, files));
+    Json parts = Json::array();
     for (size_t n = 0; n < scene.parts.size(); ++n)
-        WritePartJson(json, scene.parts[n], n + 1);
-    json.EndArray();
-    json.Key("draft");
-    if (checks.ran) {
-        WriteDraftJson(json, checks.draft);
-    } else {
-        json.String(kNoShotToAnalyse);
-    }
-    json.Key("separation");
-    if (checks.ran) {
-        WriteSeparationJson(json, checks.separation, checks.lift);
-    } else {
-        json.String(kNoShotAndHalvesToAnalyse);
-    }
-    json.Key("warnings");
-    json.BeginArray();
-    for (const std::string& warning : prompts.Warnings())
-        json.String(warning);
-    json.EndArray();
-    json.EndObject();
-    out << json.Text() << "\n";
+        parts.push_back(PartJson(scene.parts[n], n + 1));
+    const Json report = {
+        {"shotVolume", JsonNumber(scene.results.hasShot ? scene.results.shotVolume : 0.0)},
+        {"mouldedPartVolume", JsonNumber(scene.results.hasShot ? scene.results.mouldedPartVolume : 0.0)},
+        {"shrinkage", {{"x", JsonNumber(percents[0])}, {"y", JsonNumber(percents[1])}, {"z", JsonNumber(percents[2])}}},
+        {"halves", halves},
+        {"parts", parts},
+        {"draft", checks.ran ? DraftJson(checks.draft) : Json(kNoShotToAnalyse)},
+        {"separation", checks.ran ? SeparationJson(checks.separation, checks.lift) : Json(kNoShotAndHalvesToAnalyse)},
+        {"warnings", prompts.Warnings()}};
+    out << JsonText(report) << "\n";
 }
 
 bool AnyCutFailed(const Scene& scene) {
