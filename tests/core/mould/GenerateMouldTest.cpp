@@ -22,17 +22,17 @@ class GenerateMould : public SceneScenario {};
 
 TEST_F(GenerateMould, Preconditions) {
     Scene empty(prompts, uploader);
-    EXPECT_FALSE(GenerateMould(empty));
+    EXPECT_FALSE(tavrel::GenerateMould(empty));
     EXPECT_EQ(prompts.events, (std::vector<std::string>{"message Warning|Generate Mould|No fixtures loaded."}));
     prompts.events.clear();
     scene.parts.clear();
-    EXPECT_FALSE(GenerateMould(scene));
+    EXPECT_FALSE(tavrel::GenerateMould(scene));
     EXPECT_EQ(prompts.events,
               (std::vector<std::string>{"message Warning|Generate Mould|No imported objects to subtract."}));
 }
 
 TEST_F(GenerateMould, CutsThePartCavityOutOfBothHalves) {
-    ASSERT_TRUE(GenerateMould(scene));
+    ASSERT_TRUE(tavrel::GenerateMould(scene));
     EXPECT_EQ(prompts.Messages(),
               (std::vector<std::string>{"message Information|Generate Mould|Mould generated successfully."}));
     ASSERT_EQ(scene.results.halfShapes.size(), 2u);
@@ -68,7 +68,7 @@ TEST_F(GenerateMould, ReportsEveryStepInTheFixedOrder) {
     ASSERT_EQ(scene.ejectors.size(), 4u);
     prompts.events.clear();
 
-    ASSERT_TRUE(GenerateMould(scene));
+    ASSERT_TRUE(tavrel::GenerateMould(scene));
     std::vector<std::string> expected = {"progress open Generating Mould|32|Initialising..."};
     for (int half = 1; half <= 2; ++half) {
         const std::string f = "Fixture " + std::to_string(half);
@@ -100,7 +100,7 @@ TEST_F(GenerateMould, RunnersWithoutAPartingPointAreNotCut) {
     view.SetMode(M::PlaceRunner);
     ClickAt({-40, 0, 30});
     prompts.events.clear();
-    ASSERT_TRUE(GenerateMould(scene));
+    ASSERT_TRUE(tavrel::GenerateMould(scene));
     for (const std::string& e : prompts.events) EXPECT_EQ(e.find("runner"), std::string::npos) << e;
     EXPECT_NE(std::find(prompts.events.begin(), prompts.events.end(), "progress 4 Fixture 1: cutting sprue..."),
               prompts.events.end());
@@ -108,7 +108,7 @@ TEST_F(GenerateMould, RunnersWithoutAPartingPointAreNotCut) {
 
 TEST_F(GenerateMould, UnplaceablePartIsReportedAndTheRunSaysSo) {
     scene.parts[0].scale = 0.0f;
-    ASSERT_TRUE(GenerateMould(scene));
+    ASSERT_TRUE(tavrel::GenerateMould(scene));
     EXPECT_EQ(prompts.Messages(),
               (std::vector<std::string>{
                   "message Warning|Generate Mould|Boolean subtract failed for object 1",
@@ -133,7 +133,7 @@ TEST_F(GenerateMould, HalfWhoseFileIsGoneIsSkipped) {
     scene.fixtureHalves[1].hasSolid = false;
     scene.fixtureHalves[1].shape.Nullify();
     scene.fixtureHalves[1].sourcePath = folder.File("gone.step");
-    ASSERT_TRUE(GenerateMould(scene));
+    ASSERT_TRUE(tavrel::GenerateMould(scene));
     EXPECT_EQ(prompts.Messages().front(),
               "message Error|Generate Mould|Failed to re-read fixture: " + folder.File("gone.step"));
     EXPECT_EQ(scene.results.halfShapes.size(), 1u);
@@ -141,9 +141,9 @@ TEST_F(GenerateMould, HalfWhoseFileIsGoneIsSkipped) {
 }
 
 TEST_F(GenerateMould, ASecondRunReplacesTheResults) {
-    ASSERT_TRUE(GenerateMould(scene));
+    ASSERT_TRUE(tavrel::GenerateMould(scene));
     scene.parts[0].posX = 30.0f;
-    ASSERT_TRUE(GenerateMould(scene));
+    ASSERT_TRUE(tavrel::GenerateMould(scene));
     EXPECT_EQ(scene.results.halfShapes.size(), 2u);
     EXPECT_EQ(scene.results.halfMeshes.size(), 2u);
     EXPECT_NEAR(Volume(scene.results.halfShapes[0]), 358000.0, 1e-3);
