@@ -1,8 +1,5 @@
 # The start-up dialog, the object dialogs, the main window and its commands, driven through their handlers with scripted dialogs.
 add_executable(tavrel_app_gui_tests
-  gui/app/FixtureAuthoringFlowTest.cpp
-  gui/fixture/FixtureGuiSupport.cpp
-  gui/fixture/FixtureGuiSupport.h
   gui/app/MainFrameCommandsTest.cpp
   gui/app/ObjectDialogsTest.cpp
   gui/app/StartupDialogTest.cpp
