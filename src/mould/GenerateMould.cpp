@@ -27,7 +27,10 @@ struct Shot {
 
 // The parts come in as their cavities; the plastic in them shrinks back by the allowance.
 std::optional<Shot> MakeShot(const FeedRecords& feed, const MouldParameters& dims,
-                             const std::vector<TopoDS_Shape>& parts) {
+                             const std::vector<SceneObject>& records) {
+    std::vector<TopoDS_Shape> parts;
+    for (const SceneObject& record : records)
+        parts.push_back(PlacePartSolid(record, dims.shrinkage).shape);
     const auto shape = BuildShotModel(feed, dims, parts);
     if (!shape) return std::nullopt;
     Shot shot;
@@ -78,8 +81,8 @@ bool Scene::GenerateMould() {
     usedShrinkage = dims.shrinkage;
 
     // Each half is cut on a thread of its own and the shot is built on another. Every job
-    // places its own copies of the imported models, so no two jobs touch the same topology,
-    // and reads its own copy of the feed-system records: the event loops that run inside
+    // places its own copies of the imported models on its thread, so no two jobs touch the
+    // same topology, and reads its own copy of the feed-system records: the event loops that run inside
     // progress updates and messages may change the scene's (a repaint moves gate feeds).
     // Jobs side by side use the cores better than the kernel's own parallel mode inside
     // each boolean, which costs more than it gains on booleans of this size. What the jobs
@@ -92,9 +95,7 @@ bool Scene::GenerateMould() {
         halfOf.push_back(i);
         jobs.push_back(PrepareHalfCutJob(*this, i, dims, stepsPerHalf));
     }
-    std::vector<TopoDS_Shape> shotParts;
-    for (const SceneObject& part : parts)
-        shotParts.push_back(PlacePartSolid(part, dims.shrinkage).shape);
+    const std::vector<SceneObject> shotParts = PartRecords(*this);
     const FeedRecords shotFeed = CopyFeedRecords(*this);
     std::future<std::optional<Shot>> shot =
         std::async(std::launch::async, [&] { return MakeShot(shotFeed, dims, shotParts); });
