@@ -87,13 +87,15 @@ bool Scene::GenerateMould() {
     // Jobs side by side use the cores better than the kernel's own parallel mode inside
     // each boolean, which costs more than it gains on booleans of this size. What the jobs
     // would tell the user is passed on here, half after half, in the order a single thread
-    // would give.
+    // would give. The halves' jobs cut alike tools and share their probes.
     std::vector<size_t> halfOf;
     std::deque<HalfCutJob> jobs;
+    const auto probes = std::make_shared<SharedProbes>();
     for (size_t i = 0; i < fixtureHalves.size(); ++i) {
         if (fixtureHalves[i].sourcePath.empty()) continue;
         halfOf.push_back(i);
         jobs.push_back(PrepareHalfCutJob(*this, i, dims, stepsPerHalf));
+        jobs.back().probes = probes;
     }
     const std::vector<SceneObject> shotParts = PartRecords(*this);
     const FeedRecords shotFeed = CopyFeedRecords(*this);

@@ -10,6 +10,8 @@
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 
+#include <algorithm>
+
 namespace tavrel {
 namespace {
 
@@ -210,7 +212,9 @@ CutPlan PlanCuts(const HalfCutJob& job, int count) {
 class PlanCutter {
 public:
     PlanCutter(const HalfCutJob& job, CutPlan& plan)
-        : job(job), plan(plan), work(*job.placed, job.verify, job.subtract, job.subtractAll) {}
+        : job(job), plan(plan), work(*job.placed, job.verify, job.subtract, job.subtractAll) {
+        if (job.probes) work.SetProbeSource([this](const TopoDS_Shape& tool) { return SharedProbe(tool); });
+    }
 
     // The features and the parts that touch nothing else, while the half is plain.
     void CutFeatures() {
@@ -239,6 +243,14 @@ public:
     const TopoDS_Shape& Shape() const { return work.Shape(); }
 
 private:
+    // Every job builds its tools from the same records and names them alike.
+    std::shared_ptr<const ToolProbe> SharedProbe(const TopoDS_Shape& tool) {
+        const auto planned = std::find_if(plan.cuts.begin(), plan.cuts.end(),
+                                          [&](const PlannedCut& cut) { return cut.shape.IsEqual(tool); });
+        if (planned == plan.cuts.end()) return std::make_shared<const ToolProbe>(ProbeTool(tool));
+        return job.probes->Get(planned->tool, [&] { return ProbeTool(tool); });
+    }
+
     bool Eligible(const PlannedCut& cut) const { return cut.refusal.empty() && !cut.after && !cut.shape.IsNull(); }
 
     void CutBatch() {

@@ -4,6 +4,7 @@
 #include "document/Scene.h"
 #include "mould/FeedRecords.h"
 #include "mould/JobLog.h"
+#include "mould/SharedProbes.h"
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
 
@@ -32,6 +33,8 @@ struct HalfCutJob {
     bool batch = true;
     Subtraction subtract = KernelSubtract;
     BatchSubtraction subtractAll = KernelSubtractAll;
+    // Shared with the jobs of the other halves, which cut the same tools; none: probed here.
+    std::shared_ptr<SharedProbes> probes;
     int stepsPerHalf = 0;
 };
 

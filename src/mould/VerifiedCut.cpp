@@ -283,7 +283,7 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     }
 
     const Expectation& expectation = ExpectationOf(tool);
-    const ToolProbe& probe = expectation.probe;
+    const ToolProbe& probe = *expectation.probe;
     if (!probe.closed) {
         record.failed = true;
         record.reason = kCutNotClosed;
@@ -325,8 +325,8 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
 const VerifiedCutter::Expectation& VerifiedCutter::ExpectationOf(const TopoDS_Shape& tool) {
     if (const Expectation* known = expectations.Seek(tool)) return *known;
     Expectation expectation;
-    expectation.probe = ProbeTool(tool);
-    const ToolProbe& probe = expectation.probe;
+    expectation.probe = probeSource ? probeSource(tool) : std::make_shared<const ToolProbe>(ProbeTool(tool));
+    const ToolProbe& probe = *expectation.probe;
     expectation.outward = ledger.Outward(tool);
     const double toolVolume = ledger.Volume(tool);
     // The mesh's error over the whole tool scales its figure and bounds the error of a part of it.
@@ -354,8 +354,8 @@ std::vector<size_t> VerifiedCutter::Batchable(const std::vector<TopoDS_Shape>& t
     for (size_t i = 0; i < tools.size(); ++i) {
         if (tools[i].IsNull()) continue;
         const Expectation& expectation = ExpectationOf(tools[i]);
-        if (!expectation.probe.closed || !expectation.probe.meshed || !expectation.outward) continue;
-        Bnd_Box box = expectation.probe.box;
+        if (!expectation.probe->closed || !expectation.probe->meshed || !expectation.outward) continue;
+        Bnd_Box box = expectation.probe->box;
         box.Enlarge(margin);
         if (std::any_of(boxes.begin(), boxes.end(), [&](const Bnd_Box& other) { return !other.IsOut(box); })) continue;
         boxes.push_back(box);
@@ -380,7 +380,7 @@ bool VerifiedCutter::BatchRight(const TopoDS_Shape& result, double removed,
         for (TopExp_Explorer solidIt(result, TopAbs_SOLID); solidIt.More(); solidIt.Next()) {
             const Bnd_Box solidBox = BoxOf(solidIt.Current());
             for (const Expectation* expectation : batch) {
-                const Bnd_Box& toolBox = expectation->probe.box;
+                const Bnd_Box& toolBox = expectation->probe->box;
                 if (Within(solidBox, toolBox, 1e-4 * std::sqrt(toolBox.SquareExtent()))) return false;
             }
         }
@@ -391,7 +391,7 @@ bool VerifiedCutter::BatchRight(const TopoDS_Shape& result, double removed,
     try {
         BRepClass3d_SolidClassifier classifier(result);
         for (const Expectation* expectation : batch) {
-            for (const gp_Pnt& point : InnerPoints(expectation->probe, blankBox, kClassifiedPoints)) {
+            for (const gp_Pnt& point : InnerPoints(*expectation->probe, blankBox, kClassifiedPoints)) {
                 classifier.Perform(point, Precision::Confusion());
                 if (classifier.State() == TopAbs_IN) return false;
             }
@@ -433,7 +433,7 @@ std::vector<bool> VerifiedCutter::CutTogether(const std::vector<TopoDS_Shape>& t
         const Expectation& expectation = *expectations[b];
         // Each tool's figure, scaled to the total the half lost.
         const double share = expected > 0.0 ? expectation.expected * removed / expected : 0.0;
-        taken.push_back({expectation.probe.box, expectation.probe.corners, share});
+        taken.push_back({expectation.probe->box, expectation.probe->corners, share});
         records[batch[b]].removed = share;
         cut[batch[b]] = true;
     }

@@ -11,6 +11,7 @@
 #include "mould/ToolProbe.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -122,6 +123,10 @@ public:
 
     const TopoDS_Shape& Shape() const { return work; }
 
+    // Where the probes of tools come from: by default each is made here.
+    using ProbeSource = std::function<std::shared_ptr<const ToolProbe>(const TopoDS_Shape& tool)>;
+    void SetProbeSource(ProbeSource source) { probeSource = std::move(source); }
+
 private:
     // An earlier cut: its tool's box and triangles, and what it removed.
     struct Taken {
@@ -132,7 +137,7 @@ private:
 
     // What the tool's own triangulation says it takes from the blank, kept for its later cut.
     struct Expectation {
-        ToolProbe probe;
+        std::shared_ptr<const ToolProbe> probe;
         bool outward = false; // the tool is not inside out
         double expected = 0.0;
         double tolerance = 0.0;
@@ -151,6 +156,7 @@ private:
     bool verify;
     Subtraction subtract;
     BatchSubtraction subtractAll;
+    ProbeSource probeSource;
     VolumeLedger ledger;
     double volume = 0.0;
     double fuzzy = 0.0;

@@ -3,6 +3,7 @@
 #include "TestShapes.h"
 
 #include "mould/HalfCutJob.h"
+#include "mould/SharedProbes.h"
 #include "mould/VerifiedCut.h"
 
 #include <BRepBndLib.hxx>
@@ -11,6 +12,8 @@
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 
+#include <atomic>
+#include <future>
 #include <memory>
 
 namespace tavrel {
@@ -84,6 +87,28 @@ TEST(BatchedCut, OneToolsShortfallCannotHideBehindAnothersExcess) {
         EXPECT_EQ(cutter.CutTogether({first, second}, records), (std::vector<bool>{false, false}));
         EXPECT_NEAR(ShapeVolume(cutter.Shape()), 360000.0, 1e-6) << "the half is left as it was";
     }
+}
+
+TEST(SharedProbes, EachToolIsProbedOnceForAllTheJobs) {
+    SharedProbes probes;
+    std::atomic<int> made{0};
+    const TopoDS_Shape pin = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 10, 0), gp_Dir(0, -1, 0)), 1.5, 20).Shape();
+    auto job = [&] {
+        std::vector<std::shared_ptr<const ToolProbe>> got;
+        for (const char* key : {"ejector 1", "ejector 2", "ejector 1"})
+            got.push_back(probes.Get(key, [&] {
+                ++made;
+                return ProbeTool(pin);
+            }));
+        return got;
+    };
+    auto first = std::async(std::launch::async, job);
+    auto second = std::async(std::launch::async, job);
+    const auto a = first.get(), b = second.get();
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a[0], a[2]);
+    EXPECT_TRUE(a[0]->closed && a[0]->meshed);
 }
 
 // A design with a tool of every kind, cut from half B batched and alone, with kernels
