@@ -340,22 +340,23 @@ const VerifiedCutter::Expectation& VerifiedCutter::ExpectationOf(const TopoDS_Sh
 
 std::vector<size_t> VerifiedCutter::Batchable(const std::vector<TopoDS_Shape>& tools) {
     std::vector<size_t> batch;
-    if (!verify) {
-        for (size_t i = 0; i < tools.size(); ++i)
-            if (!tools[i].IsNull()) batch.push_back(i);
-        return batch;
-    }
-    if (!ledger.Outward(work)) return batch;
+    if (verify && !ledger.Outward(work)) return batch;
     // Boxes that only touch could still share a face; the margin keeps such tools apart.
-    const double margin = 10.0 * fuzzy;
+    // Tools that overlap make the kernel intersect them with one another too, checked or not.
+    const double margin = verify ? 10.0 * fuzzy : 0.0;
     std::vector<Bnd_Box> boxes;
     for (const Taken& earlier : taken)
         boxes.push_back(earlier.box);
     for (size_t i = 0; i < tools.size(); ++i) {
         if (tools[i].IsNull()) continue;
-        const Expectation& expectation = ExpectationOf(tools[i]);
-        if (!expectation.probe->closed || !expectation.probe->meshed || !expectation.outward) continue;
-        Bnd_Box box = expectation.probe->box;
+        Bnd_Box box;
+        if (verify) {
+            const Expectation& expectation = ExpectationOf(tools[i]);
+            if (!expectation.probe->closed || !expectation.probe->meshed || !expectation.outward) continue;
+            box = expectation.probe->box;
+        } else {
+            box = BoxOf(tools[i]);
+        }
         box.Enlarge(margin);
         if (std::any_of(boxes.begin(), boxes.end(), [&](const Bnd_Box& other) { return !other.IsOut(box); })) continue;
         boxes.push_back(box);

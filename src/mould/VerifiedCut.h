@@ -144,7 +144,8 @@ private:
     };
 
     const Expectation& ExpectationOf(const TopoDS_Shape& tool);
-    // The tools CutTogether may take in one boolean: closed, meshed, outward and apart.
+    // The tools CutTogether may take in one boolean: apart, and when checked also closed,
+    // meshed and outward.
     std::vector<size_t> Batchable(const std::vector<TopoDS_Shape>& tools);
     bool BatchRight(const TopoDS_Shape& result, double removed, const std::vector<const Expectation*>& batch) const;
     std::optional<TopoDS_Shape> Attempt(const TopoDS_Shape& tool, const CutOptions& options) const;
