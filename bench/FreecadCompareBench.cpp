@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -120,13 +122,32 @@ std::optional<tavrel::PartingHit> EdgeOf(const tavrel::Scene& scene, int32_t par
     return std::nullopt;
 }
 
-// The demo fixture with four test parts, one per quadrant, and a feed system to each.
-// The STL part is TR12J, the only closed 20k-50k-triangle mesh in the test data. It is
-// imported with simplification off (see main): the default level cuts it to 10k triangles,
-// the result is no longer closed and sews into a compound of open shells whose cuts fail
-// in the kernel, ours and FreeCAD's alike, which would time a broken design. Unsimplified it
-// is a clean closed solid of 26,966 faces that both sides cut correctly.
-bool BuildHeavy(Design& design, const tavrel::ProjectData& demo) {
+using PartChoices = std::array<std::vector<std::string>, 4>;
+
+// The medium design: four small real parts, a mesh among them, and the same feed system.
+const PartChoices kMediumParts = {{
+    {"fuze.obj", "20mm-xyz-cube.stl"},
+    {"cube.step"},
+    {"screw.step"},
+    {"M6-1x12-countersunk-screw.step", "20mm-xyz-cube.stl"},
+}};
+
+// The heavy design's STL part is TR12J, the only closed 20k-50k-triangle mesh in the test
+// data. It is imported with simplification off (see main): the default level cuts it to 10k
+// triangles, the result is no longer closed and sews into a compound of open shells whose
+// cuts fail in the kernel, ours and FreeCAD's alike, which would time a broken design.
+// Unsimplified it is a clean closed solid of 26,966 faces that both sides cut correctly.
+const PartChoices kHeavyParts = {{
+    {"TR12J_OCC.stl", "sh1.stl"},
+    {"cube.step", "20mm-xyz-cube.stl"},
+    {"screw.step", "M6-1x12-countersunk-screw.step"},
+    {"fandisk.obj", "fuze.obj"},
+}};
+
+// The demo fixture with four test parts, one per quadrant (the first candidate of each that
+// imports and fits), and a feed system to each: a runner, a gate, two vents and two
+// ejectors per part, and the sprue.
+bool BuildDesign(Design& design, const tavrel::ProjectData& demo, const PartChoices& candidates, const char* name) {
     tavrel::FixtureDefinition fixture;
     std::string error;
     if (!tavrel::ReadFixtureFile(demo.fixture, fixture, error)) {
@@ -142,12 +163,6 @@ bool BuildHeavy(Design& design, const tavrel::ProjectData& demo) {
     scene.SetActiveInjectionPoint(fixture.injectionPoints.front());
 
     const Box block{glm::vec3(-55.0f, -35.0f, -45.0f), glm::vec3(55.0f, 35.0f, 45.0f)};
-    const std::array<std::vector<std::string>, 4> candidates = {{
-        {"TR12J_OCC.stl", "sh1.stl"},
-        {"cube.step", "20mm-xyz-cube.stl"},
-        {"screw.step", "M6-1x12-countersunk-screw.step"},
-        {"fandisk.obj", "fuze.obj"},
-    }};
     const std::array<glm::vec3, 4> centres = {glm::vec3(30, 0, 25), glm::vec3(-30, 0, 25), glm::vec3(-30, 0, -25),
                                               glm::vec3(30, 0, -25)};
     std::vector<Box> placed;
@@ -189,9 +204,12 @@ bool BuildHeavy(Design& design, const tavrel::ProjectData& demo) {
         }
     }
     std::string names;
-    for (const tavrel::SceneObject& part : scene.parts) names += " " + fs::path(part.sourcePath).filename().string();
-    std::fprintf(stderr, "heavy design: parts%s; %d features (%zu runners, %zu gates, %zu vents, %zu ejectors)\n",
-                 names.c_str(), features, scene.runnerPoints.size(), scene.gates.size(), scene.vents.size(),
+    for (const tavrel::SceneObject& part : scene.parts) {
+        names += ' ';
+        names += fs::path(part.sourcePath).filename().string();
+    }
+    std::fprintf(stderr, "%s design: parts%s; %d features (%zu runners, %zu gates, %zu vents, %zu ejectors)\n",
+                 name, names.c_str(), features, scene.runnerPoints.size(), scene.gates.size(), scene.vents.size(),
                  scene.ejectors.size());
     return true;
 }
@@ -308,18 +326,26 @@ bool FreecadOnPath() {
     return false;
 }
 
-// FreeCAD's best time for the cuts and tessellation written in `folder`, or nothing.
-std::optional<double> FreecadSeconds(const fs::path& folder, int runs) {
+struct FreecadRun {
+    std::optional<double> seconds; // best time, when every run finished
+    bool stopped = false;          // the time limit ended it first
+};
+
+// FreeCAD's best time for the cuts and tessellation written in `folder`; with a limit, the
+// run is stopped after that many seconds.
+FreecadRun FreecadSeconds(const fs::path& folder, int runs, int limitSeconds) {
+    const std::string limit = limitSeconds > 0 ? "timeout " + std::to_string(limitSeconds) + " " : "";
     const std::string command = "TAVREL_CUTS_DIR='" + folder.string() + "' TAVREL_CUTS_RUNS=" + std::to_string(runs) +
-                                " freecadcmd '" + TAVREL_SOURCE_DIR + "/bench/freecad_cuts.py' </dev/null 2>&1";
+                                " " + limit + "freecadcmd '" + TAVREL_SOURCE_DIR +
+                                "/bench/freecad_cuts.py' </dev/null 2>&1";
+    FreecadRun run;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::optional<double> elapsed;
+    if (!pipe) return run;
     std::array<char, 4096> line{};
     while (std::fgets(line.data(), static_cast<int>(line.size()), pipe)) {
         double seconds = 0.0;
         if (std::sscanf(line.data(), "ELAPSED %lf", &seconds) == 1) {
-            elapsed = seconds;
+            run.seconds = seconds;
         } else if (std::string_view(line.data()).starts_with("FAILED") ||
                    std::string_view(line.data()).starts_with("ERROR") ||
                    std::string_view(line.data()).starts_with("TRIANGLES")) {
@@ -327,11 +353,20 @@ std::optional<double> FreecadSeconds(const fs::path& folder, int runs) {
         }
     }
     const int status = pclose(pipe);
-    if (status != 0) {
+    if (limitSeconds > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 124) {
+        run.stopped = true;
+        run.seconds.reset();
+    } else if (status != 0) {
         std::fprintf(stderr, "freecadcmd exited with status %d\n", status);
-        return std::nullopt;
+        run.seconds.reset();
     }
-    return elapsed;
+    return run;
+}
+
+double PeakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 size_t Triangles(const tavrel::Scene& scene) {
@@ -341,14 +376,20 @@ size_t Triangles(const tavrel::Scene& scene) {
     return count;
 }
 
-void Compare(Design& design, const std::string& name, int runs, bool freecad) {
+struct Measure {
+    int runs = 3;             // best of, on each side
+    bool details = true;      // also the unchecked run, the plain cuts and the shot alone
+    int freecadLimit = 0;     // seconds; 0: no limit
+};
+
+void Compare(Design& design, const std::string& name, const Measure& measure, bool freecad) {
     tavrel::Scene& scene = design.scene;
     auto timeRuns = [&](bool verify, int count) {
         return tavrel::bench::BestSeconds(count, [&] { GenerateMould(scene, {verify}); });
     };
     // One unchecked run is enough to show what the checks cost, and keeps the whole run short.
-    const double unverified = timeRuns(false, 1);
-    const double ours = timeRuns(true, runs);
+    const double unverified = measure.details ? timeRuns(false, 1) : 0.0;
+    const double ours = timeRuns(true, measure.runs);
     std::string failed;
     for (const tavrel::HalfCutReport& half : scene.results.cutReports) {
         for (const tavrel::ToolCut& cut : half.cuts) {
@@ -358,53 +399,79 @@ void Compare(Design& design, const std::string& name, int runs, bool freecad) {
     std::fprintf(stderr, "%s: failed cuts:%s; %zu triangles in the halves\n", name.c_str(),
                  failed.empty() ? " none" : failed.c_str(), Triangles(scene));
     tavrel::bench::Figure(("generate_" + name + "_s").c_str(), ours, "s");
-    tavrel::bench::Figure(("generate_" + name + "_unverified_s").c_str(), unverified, "s");
     const tavrel::MouldParameters dims = design.dimensions->Current();
-    tavrel::bench::Figure(("plain_cuts_" + name + "_s").c_str(), PlainCutSeconds(scene, dims), "s");
-    tavrel::bench::Figure(("shot_model_" + name + "_s").c_str(),
-                          tavrel::bench::BestSeconds(1, [&] { tavrel::BuildShotModel(scene, dims); }), "s");
+    if (measure.details) {
+        tavrel::bench::Figure(("generate_" + name + "_unverified_s").c_str(), unverified, "s");
+        tavrel::bench::Figure(("plain_cuts_" + name + "_s").c_str(), PlainCutSeconds(scene, dims), "s");
+        tavrel::bench::Figure(("shot_model_" + name + "_s").c_str(),
+                              tavrel::bench::BestSeconds(1, [&] { tavrel::BuildShotModel(scene, dims); }), "s");
+    } else {
+        // The process's peak: this design is the largest and is measured last.
+        tavrel::bench::Figure("generate_peak_rss_mb", PeakRssMb(), "MB");
+    }
+    std::fflush(stdout);
     if (!freecad) return;
 
     const fs::path folder = fs::temp_directory_path() / ("tavrel_freecad_" + name + "_" + std::to_string(getpid()));
     fs::create_directories(folder);
-    const double reference =
-        WriteCuts(CollectCuts(scene, dims), folder) ? FreecadSeconds(folder, runs).value_or(0.0) : 0.0;
+    FreecadRun reference;
+    if (WriteCuts(CollectCuts(scene, dims), folder)) reference = FreecadSeconds(folder, measure.runs, measure.freecadLimit);
     fs::remove_all(folder);
-    if (reference <= 0.0) {
+    const std::string ratio = "generate_vs_freecad_" + name;
+    if (reference.stopped) {
+        // FreeCAD took longer than the limit: the ratio is at most ours over the limit.
+        std::fprintf(stderr, "freecad: stopped after %d s\n", measure.freecadLimit);
+        std::printf("RATIO %s <%.4f\n", ratio.c_str(), ours / measure.freecadLimit);
+        return;
+    }
+    if (!reference.seconds || *reference.seconds <= 0.0) {
         std::printf("freecad comparison for %s failed; no ratio\n", name.c_str());
         return;
     }
-    tavrel::bench::Figure(("freecad_cuts_" + name + "_s").c_str(), reference, "s");
-    tavrel::bench::Ratio(("generate_vs_freecad_" + name).c_str(), ours, reference);
+    tavrel::bench::Figure(("freecad_cuts_" + name + "_s").c_str(), *reference.seconds, "s");
+    tavrel::bench::Ratio(ratio.c_str(), ours, *reference.seconds);
 }
 
 } // namespace
 
-// With an argument ("demo" or "heavy") only that design is measured; a second argument
-// sets the number of runs per side (the heavy design takes minutes a run).
+// With an argument ("demo", "medium" or "heavy") only that design is measured; a second
+// argument sets the number of runs per side.
 int main(int argc, char** argv) {
     const std::string only = argc > 1 ? argv[1] : "";
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
     const bool freecad = FreecadOnPath();
     if (!freecad) std::printf("freecadcmd is not on the PATH: timing ours only, no FreeCAD ratios\n");
+    auto wanted = [&](const char* name) { return only.empty() || only == name; };
 
     tavrel::ProjectData data;
     Design demo;
     if (!LoadDemo(demo, data)) return 1;
-    if (only.empty() || only == "demo") Compare(demo, "demo", runs > 0 ? runs : 3, freecad);
-    if (!only.empty() && only != "heavy") return 0;
+    if (wanted("demo")) Compare(demo, "demo", Measure{runs > 0 ? runs : 3}, freecad);
 
-    // Simplification off for the heavy design's STL part, through a settings file of our own
-    // so the one beside the executable stays as it is.
+    // Simplification off for the mesh parts, through a settings file of our own so the one
+    // beside the executable stays as it is.
     const fs::path settings = fs::temp_directory_path() / ("tavrel_bench_" + std::to_string(getpid()) + ".cfg");
     tavrel::SetMeshImportQuality(0, settings);
-    Design heavy;
-    const bool built = BuildHeavy(heavy, data);
-    fs::remove(settings);
-    if (!built) {
-        std::fprintf(stderr, "could not build the heavy design\n");
-        return 1;
+    struct Larger {
+        const char* name;
+        const PartChoices& parts;
+        Measure measure;
+    };
+    // The heavy design runs once a side; FreeCAD is stopped after ten minutes on it.
+    const Larger designs[] = {
+        {"medium", kMediumParts, Measure{runs > 0 ? runs : 3}},
+        {"heavy", kHeavyParts, Measure{runs > 0 ? runs : 1, false, 600}},
+    };
+    for (const Larger& larger : designs) {
+        if (!wanted(larger.name)) continue;
+        Design design;
+        if (!BuildDesign(design, data, larger.parts, larger.name)) {
+            std::fprintf(stderr, "could not build the %s design\n", larger.name);
+            fs::remove(settings);
+            return 1;
+        }
+        Compare(design, larger.name, larger.measure, freecad);
     }
-    Compare(heavy, "heavy", runs > 0 ? runs : 2, freecad);
+    fs::remove(settings);
     return 0;
 }

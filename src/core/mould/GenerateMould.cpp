@@ -27,7 +27,10 @@ struct Shot {
 
 // The parts come in as their cavities; the plastic in them shrinks back by the allowance.
 std::optional<Shot> MakeShot(const FeedRecords& feed, const MouldParameters& dims,
-                             const std::vector<TopoDS_Shape>& parts) {
+                             const std::vector<SceneObject>& records) {
+    std::vector<TopoDS_Shape> parts;
+    for (const SceneObject& record : records)
+        parts.push_back(PlacePartSolid(record, dims.shrinkage).shape);
     const auto shape = BuildShotModel(feed, dims, parts);
     if (!shape) return std::nullopt;
     Shot shot;
@@ -73,24 +76,24 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
     results.usedShrinkage = dims.shrinkage;
 
     // Each half is cut on a thread of its own and the shot is built on another. Every job
-    // places its own copies of the imported models, so no two jobs touch the same topology,
-    // and reads its own copy of the feed-system records: the event loops that run inside
+    // places its own copies of the imported models on its thread, so no two jobs touch the
+    // same topology, and reads its own copy of the feed-system records: the event loops that run inside
     // progress updates and messages may change the scene's (a repaint moves gate feeds).
     // Jobs side by side use the cores better than the kernel's own parallel mode inside
     // each boolean, which costs more than it gains on booleans of this size. What the jobs
     // would tell the user is passed on here, half after half, in the order a single thread
-    // would give.
+    // would give. The halves' jobs cut alike tools and share their probes.
     std::vector<size_t> halfOf;
     std::deque<HalfCutJob> jobs;
+    const auto probes = std::make_shared<SharedProbes>();
     for (size_t i = 0; i < scene.fixtureHalves.size(); ++i) {
         if (scene.fixtureHalves[i].sourcePath.empty()) continue;
         halfOf.push_back(i);
         jobs.push_back(PrepareHalfCutJob(scene, i, dims, stepsPerHalf));
         jobs.back().verify = options.verifyCuts;
+        jobs.back().probes = probes;
     }
-    std::vector<TopoDS_Shape> shotParts;
-    for (const SceneObject& part : scene.parts)
-        shotParts.push_back(PlacePartSolid(part, dims.shrinkage).shape);
+    const std::vector<SceneObject> shotParts = PartRecords(scene);
     const FeedRecords shotFeed = CopyFeedRecords(scene);
     std::future<std::optional<Shot>> shot =
         std::async(std::launch::async, [&] { return MakeShot(shotFeed, dims, shotParts); });

@@ -8,6 +8,9 @@
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <algorithm>
 
 namespace tavrel {
 namespace {
@@ -56,19 +59,259 @@ HalfCutJob PrepareHalfCutJob(const Scene& scene, size_t halfIndex, const MouldPa
     job.placed = PlaceInWorld(*job.source, half);
     if (!job.placed) return job;
     job.feed = CopyFeedRecords(scene);
-    for (const SceneObject& part : scene.parts) {
-        job.parts.push_back(PlacePartSolid(part, dimensions.shrinkage));
-        job.refusals.push_back(PartRefusal(part.findings, job.parts.back().shape));
-    }
+    job.parts = PartRecords(scene);
     return job;
 }
+
+std::vector<SceneObject> PartRecords(const Scene& scene) {
+    std::vector<SceneObject> records;
+    for (const SceneObject& part : scene.parts) {
+        SceneObject& record = records.emplace_back();
+        record.sourcePath = part.sourcePath;
+        record.shape = part.shape;
+        record.hasSolid = part.hasSolid;
+        record.findings = part.findings;
+        record.posX = part.posX;
+        record.posY = part.posY;
+        record.posZ = part.posZ;
+        record.yaw = part.yaw;
+        record.pitch = part.pitch;
+        record.roll = part.roll;
+        record.scale = part.scale;
+        record.mirrorX = part.mirrorX;
+        record.mirrorZ = part.mirrorZ;
+    }
+    return records;
+}
+
+namespace {
+
+// One subtraction of the half, named as Generate Mould names it.
+struct PlannedCut {
+    TopoDS_Shape shape;
+    std::string tool;
+    std::string failure;
+    std::string refusal;         // set: the cut fails without being tried
+    std::optional<size_t> after; // the cut that must be done first (a runner before its cold plug)
+    size_t faces = 0;            // for a part: how much it weighs on later cuts
+    bool part = false;
+    std::optional<CutOutcome> outcome; // nothing until decided
+    ToolCut record;
+};
+
+// A progress report and the cuts whose failures follow it.
+struct PlannedStep {
+    int step = 0;
+    std::string text;
+    std::vector<size_t> cuts;
+};
+
+struct CutPlan {
+    std::vector<PlannedCut> cuts;
+    std::vector<PlannedStep> steps;
+    int endCount = 0; // the count after the last step
+};
+
+size_t FaceCount(const TopoDS_Shape& shape) {
+    size_t faces = 0;
+    for (TopExp_Explorer faceIt(shape, TopAbs_FACE); faceIt.More(); faceIt.Next())
+        ++faces;
+    return faces;
+}
+
+// Every step and cut of the half in the order the user is told of them.
+CutPlan PlanCuts(const HalfCutJob& job, int count) {
+    CutPlan plan;
+    auto report = [&](const std::string& text) { plan.steps.push_back({count, text, {}}); };
+    auto add = [&](const TopoDS_Shape& shape, const std::string& tool, const std::string& failure) {
+        PlannedCut& cut = plan.cuts.emplace_back();
+        cut.shape = shape;
+        cut.tool = tool;
+        cut.failure = failure;
+        plan.steps.back().cuts.push_back(plan.cuts.size() - 1);
+        return plan.cuts.size() - 1;
+    };
+
+    const MouldParameters& dims = job.dimensions;
+    const FeedRecords& feed = job.feed;
+    const size_t N = job.parts.size(), V = feed.vents.size(), R = feed.runnerPoints.size(), G = feed.gates.size(),
+                 E = feed.ejectors.size();
+    for (size_t n = 1; n <= N; ++n) {
+        report(": subtracting object " + Of(n, N));
+        const PartSolid part = PlacePartSolid(job.parts[n - 1], dims.shrinkage);
+        PlannedCut& cut = plan.cuts[add(part.shape, "object " + std::to_string(n),
+                                        "Boolean subtract failed for object " + std::to_string(n))];
+        cut.part = true;
+        cut.faces = FaceCount(part.shape);
+        cut.refusal = part.unplaceable ? kCutKernelFailure : PartRefusal(job.parts[n - 1].findings, part.shape);
+        ++count;
+    }
+    for (size_t k = 1; k <= V; ++k) {
+        report(": cutting vent " + Of(k, V));
+        add(MakeVentSolid(feed.vents[k - 1]), "vent " + std::to_string(k),
+            "Vent cut failed for vent " + std::to_string(k));
+        ++count;
+    }
+    if (!feed.sprue.hasPartingPoint) {
+        count += static_cast<int>(R);
+    } else {
+        const float rR = dims.runnerDiameter / 2.0f;
+        for (size_t k = 1; k <= R; ++k) {
+            report(": cutting runner " + Of(k, R));
+            const RunnerSolids solids =
+                MakeRunnerSolids(feed.sprue, feed.runnerPoints[k - 1], rR, dims.runnerColdPlugDist);
+            const std::string number = std::to_string(k);
+            const size_t runner = add(solids.runner, "runner " + number, "Runner cut failed for runner " + number);
+            const size_t plug =
+                add(solids.coldPlug, "cold plug " + number, "Cold plug cut failed for runner " + number);
+            plan.cuts[plug].after = runner;
+            ++count;
+        }
+    }
+    {
+        const float rG = dims.gateDiameter / 2.0f;
+        const float rS = dims.subRunnerDiameter / 2.0f;
+        for (size_t k = 1; k <= G; ++k) {
+            report(": cutting gate " + Of(k, G));
+            ++count;
+            const GatePlacement& gate = feed.gates[k - 1];
+            if (!gate.hasFeedPoint) continue;
+            const GateSolids solids = MakeGateSolids(gate, rG, dims.gateDraftAngle, dims.gateOverrun, rS);
+            const std::string number = std::to_string(k);
+            if (solids.split) {
+                add(solids.gate, "gate " + number, "Gate frustum cut failed for gate " + number);
+                add(solids.subRunner, "sub-runner " + number, "Sub-runner cut failed for gate " + number);
+            } else {
+                add(solids.gate, "gate " + number, "Gate cut failed for gate " + number);
+            }
+        }
+    }
+    const float rE = dims.ejectorDiameter / 2.0f;
+    if (E == 0 || rE <= 1e-6f || dims.ejectorLength <= 1e-6f) {
+        count += static_cast<int>(E);
+    } else {
+        for (size_t k = 1; k <= E; ++k) {
+            report(": cutting ejector " + Of(k, E));
+            ++count;
+            add(MakeEjectorSolid(feed.ejectors[k - 1], rE, dims.ejectorLength), "ejector " + std::to_string(k),
+                "Ejector cut failed for ejector " + std::to_string(k));
+        }
+    }
+    report(": cutting sprue...");
+    if (feed.sprue.hasSprue) {
+        const SprueSolids solids = MakeSprueSolids(feed.sprue);
+        add(solids.body, "sprue", "Sprue boolean cut failed.");
+        add(solids.coldSlug, "cold slug", "Cold slug boolean cut failed.");
+    }
+    plan.endCount = count;
+    return plan;
+}
+
+// Makes the plan's cuts in the order that costs least and tells of them in the plan's order.
+class PlanCutter {
+public:
+    PlanCutter(const HalfCutJob& job, CutPlan& plan)
+        : job(job), plan(plan), work(*job.placed, job.verify, job.subtract, job.subtractAll) {
+        if (job.probes) work.SetProbeSource([this](const TopoDS_Shape& tool) { return SharedProbe(tool); });
+    }
+
+    // The features and the parts that touch nothing else, while the half is plain.
+    void CutFeatures() {
+        if (job.batch) CutBatch();
+        for (size_t i = 0; i < plan.cuts.size(); ++i)
+            if (!plan.cuts[i].part) Decide(i);
+    }
+
+    // Tells of every step and cut in order, cutting each part when it is told of.
+    void Tell(HalfCutResult& result, JobLog& log) {
+        for (const PlannedStep& step : plan.steps) {
+            log.Progress(step.step, job.label + step.text);
+            for (const size_t i : step.cuts) {
+                PlannedCut& cut = plan.cuts[i];
+                if (cut.part) CutPartsUpTo(i);
+                if (!cut.outcome || *cut.outcome == CutOutcome::Skipped) continue;
+                result.report.cuts.push_back(cut.record);
+                if (*cut.outcome == CutOutcome::Failed) {
+                    ++result.failures;
+                    log.Message(cut.failure, kWarning);
+                }
+            }
+        }
+    }
+
+    const TopoDS_Shape& Shape() const { return work.Shape(); }
+
+private:
+    // Every job builds its tools from the same records and names them alike.
+    std::shared_ptr<const ToolProbe> SharedProbe(const TopoDS_Shape& tool) {
+        const auto planned = std::find_if(plan.cuts.begin(), plan.cuts.end(),
+                                          [&](const PlannedCut& cut) { return cut.shape.IsEqual(tool); });
+        if (planned == plan.cuts.end()) return std::make_shared<const ToolProbe>(ProbeTool(tool));
+        return job.probes->Get(planned->tool, [&] { return ProbeTool(tool); });
+    }
+
+    bool Eligible(const PlannedCut& cut) const { return cut.refusal.empty() && !cut.after && !cut.shape.IsNull(); }
+
+    void CutBatch() {
+        std::vector<size_t> members;
+        for (size_t i = 0; i < plan.cuts.size(); ++i)
+            if (!plan.cuts[i].part && Eligible(plan.cuts[i])) members.push_back(i);
+        // Parts last: a feature that touches a part is then the one in the batch.
+        for (size_t i = 0; i < plan.cuts.size(); ++i)
+            if (plan.cuts[i].part && Eligible(plan.cuts[i])) members.push_back(i);
+        std::vector<TopoDS_Shape> tools;
+        std::vector<ToolCut> records;
+        for (const size_t i : members) {
+            tools.push_back(plan.cuts[i].shape);
+            records.push_back(ToolCut{plan.cuts[i].tool});
+        }
+        const std::vector<bool> done = work.CutTogether(tools, records);
+        for (size_t m = 0; m < members.size(); ++m) {
+            if (!done[m]) continue;
+            plan.cuts[members[m]].record = records[m];
+            plan.cuts[members[m]].outcome = CutOutcome::Done;
+        }
+    }
+
+    void Decide(size_t i) {
+        PlannedCut& cut = plan.cuts[i];
+        if (cut.outcome) return;
+        cut.record.tool = cut.tool;
+        if (!cut.refusal.empty()) {
+            cut.record = ToolCut{cut.tool, 0.0, true, false, cut.refusal};
+            cut.outcome = CutOutcome::Failed;
+        } else if (cut.after && plan.cuts[*cut.after].outcome != CutOutcome::Done) {
+            cut.outcome = CutOutcome::Skipped;
+        } else {
+            cut.outcome = work.Cut(cut.shape, cut.record);
+        }
+    }
+
+    // A part with many faces makes every later cut slow: the lighter parts go first, as far
+    // as the ones told of before them allow.
+    void CutPartsUpTo(size_t i) {
+        while (!plan.cuts[i].outcome) {
+            std::optional<size_t> lightest;
+            for (size_t j = 0; j < plan.cuts.size(); ++j) {
+                const PlannedCut& cut = plan.cuts[j];
+                if (cut.part && !cut.outcome && (!lightest || cut.faces < plan.cuts[*lightest].faces)) lightest = j;
+            }
+            Decide(*lightest);
+        }
+    }
+
+    const HalfCutJob& job;
+    CutPlan& plan;
+    VerifiedCutter work;
+};
+
+} // namespace
 
 HalfCutResult CutHalf(const HalfCutJob& job, JobLog& log) {
     HalfCutResult result;
     int& count = result.steps;
-    auto report = [&](const std::string& text) { log.Progress(count, job.label + text); };
 
-    report(": loading source geometry...");
+    log.Progress(count, job.label + ": loading source geometry...");
     if (!job.source) {
         log.Message("Failed to re-read fixture: " + job.sourcePath, MessageStyle::Error);
         count += job.stepsPerHalf;
@@ -96,103 +339,15 @@ HalfCutResult CutHalf(const HalfCutJob& job, JobLog& log) {
         return result;
     }
 
-    VerifiedCutter work(*job.placed, job.verify);
-    auto fail = [&](const std::string& tool, const std::string& failure, const std::string& reason) {
-        ++result.failures;
-        cuts.cuts.push_back(ToolCut{tool, 0.0, true, false, reason});
-        log.Message(failure, kWarning);
-    };
-    auto cut = [&](const TopoDS_Shape& shape, const std::string& tool, const std::string& failure) {
-        ToolCut record;
-        record.tool = tool;
-        const CutOutcome outcome = work.Cut(shape, record);
-        if (outcome == CutOutcome::Skipped) return outcome;
-        cuts.cuts.push_back(record);
-        if (outcome == CutOutcome::Failed) {
-            ++result.failures;
-            log.Message(failure, kWarning);
-        }
-        return outcome;
-    };
-
-    const MouldParameters& dims = job.dimensions;
-    const FeedRecords& feed = job.feed;
-    const size_t N = job.parts.size(), V = feed.vents.size(), R = feed.runnerPoints.size(), G = feed.gates.size(),
-                 E = feed.ejectors.size();
-    for (size_t n = 1; n <= N; ++n) {
-        report(": subtracting object " + Of(n, N));
-        const PartSolid& part = job.parts[n - 1];
-        const std::string tool = "object " + std::to_string(n);
-        const std::string failure = "Boolean subtract failed for object " + std::to_string(n);
-        if (part.unplaceable) {
-            fail(tool, failure, kCutKernelFailure);
-        } else if (!job.refusals[n - 1].empty()) {
-            fail(tool, failure, job.refusals[n - 1]);
-        } else {
-            cut(part.shape, tool, failure);
-        }
-        ++count;
-    }
-    for (size_t k = 1; k <= V; ++k) {
-        report(": cutting vent " + Of(k, V));
-        cut(MakeVentSolid(feed.vents[k - 1]), "vent " + std::to_string(k),
-            "Vent cut failed for vent " + std::to_string(k));
-        ++count;
-    }
-    if (!feed.sprue.hasPartingPoint) {
-        count += static_cast<int>(R);
-    } else {
-        const float rR = dims.runnerDiameter / 2.0f;
-        for (size_t k = 1; k <= R; ++k) {
-            report(": cutting runner " + Of(k, R));
-            const RunnerSolids solids =
-                MakeRunnerSolids(feed.sprue, feed.runnerPoints[k - 1], rR, dims.runnerColdPlugDist);
-            const std::string number = std::to_string(k);
-            if (cut(solids.runner, "runner " + number, "Runner cut failed for runner " + number) == CutOutcome::Done) {
-                cut(solids.coldPlug, "cold plug " + number, "Cold plug cut failed for runner " + number);
-            }
-            ++count;
-        }
-    }
-    {
-        const float rG = dims.gateDiameter / 2.0f;
-        const float rS = dims.subRunnerDiameter / 2.0f;
-        for (size_t k = 1; k <= G; ++k) {
-            report(": cutting gate " + Of(k, G));
-            ++count;
-            const GatePlacement& gate = feed.gates[k - 1];
-            if (!gate.hasFeedPoint) continue;
-            const GateSolids solids = MakeGateSolids(gate, rG, dims.gateDraftAngle, dims.gateOverrun, rS);
-            const std::string number = std::to_string(k);
-            if (solids.split) {
-                cut(solids.gate, "gate " + number, "Gate frustum cut failed for gate " + number);
-                cut(solids.subRunner, "sub-runner " + number, "Sub-runner cut failed for gate " + number);
-            } else {
-                cut(solids.gate, "gate " + number, "Gate cut failed for gate " + number);
-            }
-        }
-    }
-    const float rE = dims.ejectorDiameter / 2.0f;
-    if (E == 0 || rE <= 1e-6f || dims.ejectorLength <= 1e-6f) {
-        count += static_cast<int>(E);
-    } else {
-        for (size_t k = 1; k <= E; ++k) {
-            report(": cutting ejector " + Of(k, E));
-            ++count;
-            cut(MakeEjectorSolid(feed.ejectors[k - 1], rE, dims.ejectorLength), "ejector " + std::to_string(k),
-                "Ejector cut failed for ejector " + std::to_string(k));
-        }
-    }
-    report(": cutting sprue...");
-    if (feed.sprue.hasSprue) {
-        const SprueSolids solids = MakeSprueSolids(feed.sprue);
-        cut(solids.body, "sprue", "Sprue boolean cut failed.");
-        cut(solids.coldSlug, "cold slug", "Cold slug boolean cut failed.");
-    }
+    CutPlan plan = PlanCuts(job, count);
+    PlanCutter cutter(job, plan);
+    cutter.CutFeatures();
+    cutter.Tell(result, log);
+    count = plan.endCount;
 
     log.Progress(count + 1, job.label + ": tessellating result...");
     count += 2;
-    result.shape = work.Shape();
+    result.shape = cutter.Shape();
     const std::vector<std::string> faults = ShapeFaults(result.shape);
     cuts.valid = faults.empty();
     if (!faults.empty()) cuts.newFaults = NewFaults(ShapeFaults(*job.placed), faults);

@@ -4,6 +4,7 @@
 #include "scene/Scene.h"
 #include "mould/FeedRecords.h"
 #include "mould/JobLog.h"
+#include "mould/SharedProbes.h"
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
 
@@ -15,20 +16,25 @@
 
 namespace tavrel {
 
-// Everything one mould half's cuts need, made on the calling thread so that a job owns
+// Everything one mould half's cuts need, taken on the calling thread so that a job owns
 // every shape it changes or meshes: two jobs share no topology and can run side by side.
+// The parts are placed by the job itself, on its own thread.
 struct HalfCutJob {
     std::string label; // "Fixture n"
     size_t half = 0;   // index among the scene's fixture halves
     std::string sourcePath;
     std::optional<TopoDS_Shape> source; // nothing when the file could not be read again
     std::optional<TopoDS_Shape> placed; // the half in world space; nothing when it cannot be placed
-    std::vector<PartSolid> parts;       // placed for this job alone
-    // Per part: why it is not cut with (its import found it unfit), empty when it is.
-    std::vector<std::string> refusals;
+    std::vector<SceneObject> parts;     // the scene's parts, without their display meshes
     FeedRecords feed;
     MouldParameters dimensions;
     bool verify = true;
+    // Tools that do not touch one another are cut in one boolean; off, each is cut alone.
+    bool batch = true;
+    Subtraction subtract = KernelSubtract;
+    BatchSubtraction subtractAll = KernelSubtractAll;
+    // Shared with the jobs of the other halves, which cut the same tools; none: probed here.
+    std::shared_ptr<SharedProbes> probes;
     int stepsPerHalf = 0;
 };
 
@@ -41,12 +47,17 @@ struct HalfCutResult {
     TriangleMesh mesh;  // its display mesh; empty when it could not be meshed
 };
 
-// Reads the half's source again when it is not held as a solid, places it and places a
-// copy of every part for it.
+// Reads the half's source again when it is not held as a solid, places it and copies the
+// part records for it.
 HalfCutJob PrepareHalfCutJob(const Scene& scene, size_t halfIndex, const MouldParameters& dimensions, int stepsPerHalf);
 
-// Cuts the imported models and every feature from the half, always in the same order,
-// telling `log` each step and each failure as Generate Mould shows them.
+// The scene's parts as a job needs them to place them: no display meshes.
+std::vector<SceneObject> PartRecords(const Scene& scene);
+
+// Cuts the imported models and every feature from the half, telling `log` each step and
+// each failure in the order Generate Mould shows them, whatever order the cuts are made in:
+// the features first, together where they can be, while the half is still the plain
+// blank, then the parts, the ones with fewest faces first.
 HalfCutResult CutHalf(const HalfCutJob& job, JobLog& log);
 
 // Why a part is not cut with: "not closed", "self-intersecting" or "not valid" when its

@@ -181,13 +181,19 @@ bool IsValidShape(const TopoDS_Shape& shape) {
 
 std::optional<TopoDS_Shape> KernelSubtract(const TopoDS_Shape& work, const TopoDS_Shape& tool,
                                            const CutOptions& options) {
+    return KernelSubtractAll(work, {tool}, options);
+}
+
+std::optional<TopoDS_Shape> KernelSubtractAll(const TopoDS_Shape& work, const std::vector<TopoDS_Shape>& tools,
+                                              const CutOptions& options) {
     try {
         BRepAlgoAPI_Cut cut;
-        TopTools_ListOfShape arguments, tools;
+        TopTools_ListOfShape arguments, toolList;
         arguments.Append(work);
-        tools.Append(tool);
+        for (const TopoDS_Shape& tool : tools)
+            toolList.Append(tool);
         cut.SetArguments(arguments);
-        cut.SetTools(tools);
+        cut.SetTools(toolList);
         // A cut found wrong leaves the half as it was, so the kernel must not change its arguments.
         cut.SetNonDestructive(true);
         cut.SetCheckInverted(options.checkInverted);
@@ -201,8 +207,9 @@ std::optional<TopoDS_Shape> KernelSubtract(const TopoDS_Shape& work, const TopoD
     }
 }
 
-VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify, Subtraction subtract)
-    : work(half), verify(verify), subtract(std::move(subtract)) {
+VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify, Subtraction subtract,
+                               BatchSubtraction subtractAll)
+    : work(half), verify(verify), subtract(std::move(subtract)), subtractAll(std::move(subtractAll)) {
     if (!verify) return;
     volume = ledger.Volume(half);
     blankBox = BoxOf(half);
@@ -275,7 +282,8 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         return CutOutcome::Done;
     }
 
-    const ToolProbe probe = ProbeTool(tool);
+    const Expectation& expectation = ExpectationOf(tool);
+    const ToolProbe& probe = *expectation.probe;
     if (!probe.closed) {
         record.failed = true;
         record.reason = kCutNotClosed;
@@ -283,13 +291,9 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     }
     // The kernel's own check for solids turned inside out classifies a point against every
     // face of the half, on each cut; the signed volumes known here answer the same question.
-    const bool outward = ledger.Outward(work) && ledger.Outward(tool);
-    const double toolVolume = ledger.Volume(tool);
-    // The mesh's error over the whole tool scales its figure and bounds the error of a part of it.
-    const double meshVolume = std::abs(probe.meshVolume);
-    const double scale = meshVolume > 0.0 ? toolVolume / meshVolume : 1.0;
-    const double expected = probe.meshed ? VolumeInsideBox(probe.corners, blankBox) * scale : 0.0;
-    const double tolerance = 5e-3 * std::abs(expected) + std::abs(meshVolume - toolVolume) + 1e-6 * toolVolume + 1e-6;
+    const bool outward = ledger.Outward(work) && expectation.outward;
+    const double expected = expectation.expected;
+    const double tolerance = expectation.tolerance;
 
     bool kernelAnswered = false;
     const CutOptions remedies[] = {
@@ -316,6 +320,125 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     record.unverified = kernelAnswered;
     record.reason = kernelAnswered ? kCutCheckFailure : kCutKernelFailure;
     return CutOutcome::Failed;
+}
+
+const VerifiedCutter::Expectation& VerifiedCutter::ExpectationOf(const TopoDS_Shape& tool) {
+    if (const Expectation* known = expectations.Seek(tool)) return *known;
+    Expectation expectation;
+    expectation.probe = probeSource ? probeSource(tool) : std::make_shared<const ToolProbe>(ProbeTool(tool));
+    const ToolProbe& probe = *expectation.probe;
+    expectation.outward = ledger.Outward(tool);
+    const double toolVolume = ledger.Volume(tool);
+    // The mesh's error over the whole tool scales its figure and bounds the error of a part of it.
+    const double meshVolume = std::abs(probe.meshVolume);
+    const double scale = meshVolume > 0.0 ? toolVolume / meshVolume : 1.0;
+    expectation.expected = probe.meshed ? VolumeInsideBox(probe.corners, blankBox) * scale : 0.0;
+    expectation.tolerance =
+        5e-3 * std::abs(expectation.expected) + std::abs(meshVolume - toolVolume) + 1e-6 * toolVolume + 1e-6;
+    return *expectations.Bound(tool, expectation);
+}
+
+std::vector<size_t> VerifiedCutter::Batchable(const std::vector<TopoDS_Shape>& tools) {
+    std::vector<size_t> batch;
+    if (verify && !ledger.Outward(work)) return batch;
+    // Boxes that only touch could still share a face; the margin keeps such tools apart.
+    // Tools that overlap make the kernel intersect them with one another too, checked or not.
+    const double margin = verify ? 10.0 * fuzzy : 0.0;
+    std::vector<Bnd_Box> boxes;
+    for (const Taken& earlier : taken)
+        boxes.push_back(earlier.box);
+    for (size_t i = 0; i < tools.size(); ++i) {
+        if (tools[i].IsNull()) continue;
+        Bnd_Box box;
+        if (verify) {
+            const Expectation& expectation = ExpectationOf(tools[i]);
+            if (!expectation.probe->closed || !expectation.probe->meshed || !expectation.outward) continue;
+            box = expectation.probe->box;
+        } else {
+            box = BoxOf(tools[i]);
+        }
+        box.Enlarge(margin);
+        if (std::any_of(boxes.begin(), boxes.end(), [&](const Bnd_Box& other) { return !other.IsOut(box); })) continue;
+        boxes.push_back(box);
+        batch.push_back(i);
+    }
+    return batch;
+}
+
+bool VerifiedCutter::BatchRight(const TopoDS_Shape& result, double removed,
+                                const std::vector<const Expectation*>& batch) const {
+    // Tools apart from one another and from earlier cuts each take their whole figure, so
+    // the total has no slack for overlaps; a blank short of its box fails it, and its tools
+    // are then cut alone.
+    double expected = 0.0, tolerance = 0.0;
+    for (const Expectation* expectation : batch) {
+        expected += expectation->expected;
+        tolerance += expectation->tolerance;
+    }
+    if (removed > expected + tolerance || removed < expected - tolerance) return false;
+
+    if (SolidCount(result) > SolidCount(work)) {
+        for (TopExp_Explorer solidIt(result, TopAbs_SOLID); solidIt.More(); solidIt.Next()) {
+            const Bnd_Box solidBox = BoxOf(solidIt.Current());
+            for (const Expectation* expectation : batch) {
+                const Bnd_Box& toolBox = expectation->probe->box;
+                if (Within(solidBox, toolBox, 1e-4 * std::sqrt(toolBox.SquareExtent()))) return false;
+            }
+        }
+    }
+
+    // The total alone would let one tool's shortfall hide behind another's excess: every
+    // tool must have emptied the points inside it.
+    try {
+        BRepClass3d_SolidClassifier classifier(result);
+        for (const Expectation* expectation : batch) {
+            for (const gp_Pnt& point : InnerPoints(*expectation->probe, blankBox, kClassifiedPoints)) {
+                classifier.Perform(point, Precision::Confusion());
+                if (classifier.State() == TopAbs_IN) return false;
+            }
+        }
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    return true;
+}
+
+std::vector<bool> VerifiedCutter::CutTogether(const std::vector<TopoDS_Shape>& tools, std::vector<ToolCut>& records) {
+    std::vector<bool> cut(tools.size(), false);
+    const std::vector<size_t> batch = Batchable(tools);
+    if (batch.size() < 2) return cut;
+    std::vector<TopoDS_Shape> shapes;
+    for (const size_t i : batch)
+        shapes.push_back(tools[i]);
+    const auto result = subtractAll(work, shapes, CutOptions{false, 0.0, false, false});
+    if (!result) return cut;
+    if (!verify) {
+        work = *result;
+        for (const size_t i : batch)
+            cut[i] = true;
+        return cut;
+    }
+
+    std::vector<const Expectation*> expectations;
+    double expected = 0.0;
+    for (const size_t i : batch) {
+        expectations.push_back(&ExpectationOf(tools[i]));
+        expected += expectations.back()->expected;
+    }
+    const double after = ledger.Volume(*result);
+    const double removed = volume - after;
+    if (!BatchRight(*result, removed, expectations)) return cut;
+    work = *result;
+    volume = after;
+    for (size_t b = 0; b < batch.size(); ++b) {
+        const Expectation& expectation = *expectations[b];
+        // Each tool's figure, scaled to the total the half lost.
+        const double share = expected > 0.0 ? expectation.expected * removed / expected : 0.0;
+        taken.push_back({expectation.probe->box, expectation.probe->corners, share});
+        records[batch[b]].removed = share;
+        cut[batch[b]] = true;
+    }
+    return cut;
 }
 
 } // namespace tavrel

@@ -1,23 +1,24 @@
 #pragma once
 
 #include "document/CutReport.h"
+#include "mould/ToolProbe.h"
 
 #include <Bnd_Box.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopAbs_Orientation.hxx>
+#include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_XYZ.hxx>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace tavrel {
-
-struct ToolProbe;
 
 // How one boolean subtraction is asked of the kernel; the later fields are the remedies
 // tried when a cut is found wrong.
@@ -32,9 +33,17 @@ struct CutOptions {
 using Subtraction =
     std::function<std::optional<TopoDS_Shape>(const TopoDS_Shape& work, const TopoDS_Shape& tool, const CutOptions&)>;
 
+// The same for several tools taken away in one boolean.
+using BatchSubtraction = std::function<std::optional<TopoDS_Shape>(
+    const TopoDS_Shape& work, const std::vector<TopoDS_Shape>& tools, const CutOptions&)>;
+
 // The kernel's boolean cut; nothing when it fails.
 std::optional<TopoDS_Shape> KernelSubtract(const TopoDS_Shape& work, const TopoDS_Shape& tool,
                                            const CutOptions& options);
+
+// The kernel's boolean cut of all the tools at once; nothing when it fails.
+std::optional<TopoDS_Shape> KernelSubtractAll(const TopoDS_Shape& work, const std::vector<TopoDS_Shape>& tools,
+                                              const CutOptions& options);
 
 enum class CutOutcome { Skipped, Done, Failed };
 
@@ -65,7 +74,8 @@ class VerifiedCutter {
 public:
     // Without `verify` every cut the kernel calls done is taken as it is (for measuring
     // what the checks cost).
-    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true, Subtraction subtract = KernelSubtract);
+    explicit VerifiedCutter(const TopoDS_Shape& half, bool verify = true, Subtraction subtract = KernelSubtract,
+                            BatchSubtraction subtractAll = KernelSubtractAll);
     VerifiedCutter(const VerifiedCutter&) = delete;
     VerifiedCutter& operator=(const VerifiedCutter&) = delete;
 
@@ -77,7 +87,19 @@ public:
     // stays as it was and the cut counts as failed.
     CutOutcome Cut(const TopoDS_Shape& tool, ToolCut& record);
 
+    // Subtracts in one boolean those of the tools whose boxes touch neither one another nor
+    // an earlier cut, so that each tool's own figure is what it removes. Every tool is
+    // checked as Cut checks it (its solids, points inside it) and the batch's total against
+    // the sum of their figures. Returns which tools were cut, with `records` (one per tool)
+    // filled for those; when the batch cannot be confirmed the half stays as it was and
+    // none is, so every tool left is cut alone.
+    std::vector<bool> CutTogether(const std::vector<TopoDS_Shape>& tools, std::vector<ToolCut>& records);
+
     const TopoDS_Shape& Shape() const { return work; }
+
+    // Where the probes of tools come from: by default each is made here.
+    using ProbeSource = std::function<std::shared_ptr<const ToolProbe>(const TopoDS_Shape& tool)>;
+    void SetProbeSource(ProbeSource source) { probeSource = std::move(source); }
 
 private:
     // An earlier cut: its tool's box and triangles, and what it removed.
@@ -87,6 +109,19 @@ private:
         double volume;
     };
 
+    // What the tool's own triangulation says it takes from the blank, kept for its later cut.
+    struct Expectation {
+        std::shared_ptr<const ToolProbe> probe;
+        bool outward = false; // the tool is not inside out
+        double expected = 0.0;
+        double tolerance = 0.0;
+    };
+
+    const Expectation& ExpectationOf(const TopoDS_Shape& tool);
+    // The tools CutTogether may take in one boolean: apart, and when checked also closed,
+    // meshed and outward.
+    std::vector<size_t> Batchable(const std::vector<TopoDS_Shape>& tools);
+    bool BatchRight(const TopoDS_Shape& result, double removed, const std::vector<const Expectation*>& batch) const;
     std::optional<TopoDS_Shape> Attempt(const TopoDS_Shape& tool, const CutOptions& options) const;
     // The independent check of one result.
     bool Right(const TopoDS_Shape& result, double removed, const ToolProbe& probe, double expected,
@@ -95,12 +130,15 @@ private:
     TopoDS_Shape work;
     bool verify;
     Subtraction subtract;
+    BatchSubtraction subtractAll;
+    ProbeSource probeSource;
     VolumeLedger ledger;
     double volume = 0.0;
     double fuzzy = 0.0;
     Bnd_Box blankBox;
     double blankSlack = 0.0; // what the blank lacks of its box
     std::vector<Taken> taken;
+    NCollection_DataMap<TopoDS_Shape, Expectation, TopTools_OrientedShapeMapHasher> expectations;
 };
 
 // Volume of a shape in mm³ (absolute), or nothing when the kernel fails.

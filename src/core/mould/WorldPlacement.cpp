@@ -9,6 +9,8 @@
 #include <Standard_Failure.hxx>
 #include <gp_Trsf.hxx>
 
+#include <mutex>
+
 namespace tavrel {
 
 std::optional<TopoDS_Shape> PlaceInWorld(const TopoDS_Shape& shape, const SceneObject& object) {
@@ -27,6 +29,9 @@ std::optional<TopoDS_Shape> PlaceInWorld(const TopoDS_Shape& shape, const SceneO
 }
 
 std::optional<TopoDS_Shape> ReadStepShape(const std::string& path) {
+    // Readers share the translator's static settings; generation jobs read on several threads.
+    static std::mutex reading;
+    const std::lock_guard<std::mutex> lock(reading);
     try {
         STEPControl_Reader reader;
         if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) return std::nullopt;
