@@ -84,6 +84,7 @@ void GLCanvas::InitGLOnce() {
 
 void GLCanvas::RecoverDisplayMeshes() {
     uploadsMissed = false;
+    MeshesChanged();
     auto rebuild = [](SceneObject& object) {
         if (object.vertexArray || object.positions.empty() || object.indices.empty()) return;
         TriangleMesh mesh;
@@ -106,6 +107,7 @@ void GLCanvas::Upload(const TriangleMesh& mesh, SceneObject& object) {
         return;
     }
     UploadMesh(mesh, object);
+    MeshesChanged();
 }
 
 void GLCanvas::Upload(const TriangleMesh& mesh, GpuMesh& gpu) {
@@ -115,16 +117,19 @@ void GLCanvas::Upload(const TriangleMesh& mesh, GpuMesh& gpu) {
         return;
     }
     UploadMesh(mesh, gpu);
+    MeshesChanged();
 }
 
 void GLCanvas::Release(SceneObject& object) {
     if (object.vertexArray && MakeCurrent()) DeleteGpuMesh(object);
     object.vertexArray = object.vertexBuffer = object.indexBuffer = object.indexCount = 0;
+    MeshesChanged();
 }
 
 void GLCanvas::Release(GpuMesh& gpu) {
     if (gpu.vertexArray && MakeCurrent()) DeleteGpuMesh(gpu);
     gpu = GpuMesh{};
+    MeshesChanged();
 }
 
 void GLCanvas::RequestRepaint() { Refresh(false); }
@@ -153,10 +158,12 @@ void GLCanvas::ReleaseGpuResources() {
     for (EjectorPlacement& ejector : scene.ejectors)
         DeleteGpuMesh(ejector.pinMesh);
     pick.Release();
+    idContents = IdBufferContents{};
     if (fullscreenVertexArray) glDeleteVertexArrays(1, &fullscreenVertexArray);
     fullscreenVertexArray = 0;
-    for (LineOverlay* overlay : {&sprueAxisLines, &sprueMouthLines, &runnerLines, &gateFeedLines, &ventCentreLines,
-                                 &ventFootprintLines, &alignHoverHighlight, &alignFirstFaceHighlight}) {
+    for (LineOverlay* overlay :
+         {&sprueAxisLines, &sprueMouthLines, &runnerLines, &gateFeedLines, &ventCentreLines, &ventFootprintLines,
+          &alignHoverHighlight, &alignFirstFaceHighlight, &mouldOutlineLines}) {
         DeleteLineOverlay(*overlay);
     }
     DeleteGpuMesh(markerSphere);
