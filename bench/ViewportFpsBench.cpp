@@ -49,10 +49,12 @@ tavrel::SceneObject SpherePart(float r, int rings, int segments) {
     tavrel::SceneObject part;
     for (int i = 0; i <= rings; ++i) {
         const float theta = float(M_PI) * float(i) / float(rings);
+        // Exactly 0 at both poles, so that the surface is closed like a real part's.
+        const float ringRadius = (i == 0 || i == rings) ? 0.0f : std::sin(theta);
         for (int j = 0; j < segments; ++j) {
             const float phi = 2.0f * float(M_PI) * float(j) / float(segments);
-            part.positions.insert(part.positions.end(), {r * std::cos(phi) * std::sin(theta), r * std::cos(theta),
-                                                         r * std::sin(phi) * std::sin(theta)});
+            part.positions.insert(part.positions.end(), {r * std::cos(phi) * ringRadius, r * std::cos(theta),
+                                                         r * std::sin(phi) * ringRadius});
         }
     }
     for (int i = 0; i < rings; ++i) {
