@@ -5,7 +5,9 @@
 //   RATIO viewport_frame_vs_minimal_unselected  the same with nothing selected
 //   FIGURE viewport_fps                         our frames per second, part selected
 //   FIGURE viewport_frame_ms_{selected,unselected}, minimal_frame_ms   median frame times
-//   FIGURE pick_part_ms                         best of ten picks at the centre
+//   FIGURE pick_part_ms                         best of ten picks at the centre, each after a
+//                                               camera move (the id buffer is drawn anew)
+//   FIGURE pick_part_cached_ms                  the same without moving: the ids are reused
 #include "BenchOutput.h"
 #include "MinimalFrame.h"
 
@@ -198,9 +200,15 @@ int main(int argc, char** argv) {
             tavrel::bench::Figure("minimal_frame_ms", minimalMedian * 1000.0, "ms");
 
             int picked = -1;
-            const double pickSeconds = tavrel::bench::BestSeconds(10, [&] { picked = canvas->PickPart(640, 400); });
+            double pickSeconds = 1e300;
+            for (int i = 0; i < 10; ++i) {
+                canvas->GetCamera().Orbit(0.5f, 0.0f);
+                pickSeconds = std::min(pickSeconds, Seconds([&] { picked = canvas->PickPart(640, 400); }));
+            }
             if (picked != 0) std::fprintf(stderr, "pick at the centre found %d, not the part\n", picked);
             tavrel::bench::Figure("pick_part_ms", pickSeconds * 1000.0, "ms");
+            const double cachedSeconds = tavrel::bench::BestSeconds(10, [&] { picked = canvas->PickPart(640, 400); });
+            tavrel::bench::Figure("pick_part_cached_ms", cachedSeconds * 1000.0, "ms");
         }
         frame->Destroy();
         Pump(50);
