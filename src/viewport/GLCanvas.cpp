@@ -84,7 +84,7 @@ void GLCanvas::InitGLOnce() {
 
 void GLCanvas::RecoverDisplayMeshes() {
     uploadsMissed = false;
-    MeshesChanged();
+    MeshesChanged(nullptr);
     auto rebuild = [](SceneObject& object) {
         if (object.vertexArray || object.positions.empty() || object.indices.empty()) return;
         TriangleMesh mesh;
@@ -107,7 +107,7 @@ void GLCanvas::Upload(const TriangleMesh& mesh, SceneObject& object) {
         return;
     }
     UploadMesh(mesh, object);
-    MeshesChanged();
+    MeshesChanged(&object);
 }
 
 void GLCanvas::Upload(const TriangleMesh& mesh, GpuMesh& gpu) {
@@ -117,19 +117,17 @@ void GLCanvas::Upload(const TriangleMesh& mesh, GpuMesh& gpu) {
         return;
     }
     UploadMesh(mesh, gpu);
-    MeshesChanged();
 }
 
 void GLCanvas::Release(SceneObject& object) {
+    MeshesChanged(&object);
     if (object.vertexArray && MakeCurrent()) DeleteGpuMesh(object);
     object.vertexArray = object.vertexBuffer = object.indexBuffer = object.indexCount = 0;
-    MeshesChanged();
 }
 
 void GLCanvas::Release(GpuMesh& gpu) {
     if (gpu.vertexArray && MakeCurrent()) DeleteGpuMesh(gpu);
     gpu = GpuMesh{};
-    MeshesChanged();
 }
 
 void GLCanvas::RequestRepaint() { Refresh(false); }
@@ -159,6 +157,7 @@ void GLCanvas::ReleaseGpuResources() {
         DeleteGpuMesh(ejector.pinMesh);
     pick.Release();
     idContents = IdBufferContents{};
+    meshFacts.clear();
     if (fullscreenVertexArray) glDeleteVertexArrays(1, &fullscreenVertexArray);
     fullscreenVertexArray = 0;
     for (LineOverlay* overlay :

@@ -200,7 +200,9 @@ private:
     // Turns back-face culling on for an object whose back faces cannot show from `eye`, off
     // for any other.
     void CullHiddenFaces(const SceneObject& object, const glm::mat4& model, const glm::vec3& eye);
-    void MeshesChanged();
+    // After an upload or release of a part or half (its facts are dropped), or of every
+    // mesh (null).
+    void MeshesChanged(const SceneObject* object);
     void SyncLineOverlays();
     void SyncAlignHighlights();
     void RecoverDisplayMeshes();
@@ -239,8 +241,7 @@ private:
     PickBuffer pick;
     IdBufferContents idContents;
     uint64_t meshGeneration = 0;
-    std::unordered_map<GLuint, MeshFacts> meshFacts; // by vertex array, of factsGeneration
-    uint64_t factsGeneration = 0;
+    std::unordered_map<GLuint, MeshFacts> meshFacts; // by vertex array
 
     std::vector<PreviewBody> previewBodies;
     DraftOverlayState draftOverlay;

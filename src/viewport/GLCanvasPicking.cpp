@@ -15,7 +15,13 @@ void GLCanvas::EnsurePickFBO(const SurfaceSize& surface) {
     pick.Ensure(surface.pixelWidth, surface.pixelHeight, "GLCanvas");
 }
 
-void GLCanvas::MeshesChanged() { ++meshGeneration; }
+void GLCanvas::MeshesChanged(const SceneObject* object) {
+    ++meshGeneration;
+    if (object)
+        meshFacts.erase(object->vertexArray);
+    else
+        meshFacts.clear();
+}
 
 IdBufferKey GLCanvas::IdKey(const glm::mat4& viewProj, const SurfaceSize& surface) const {
     IdBufferKey key{viewProj, surface.pixelWidth, surface.pixelHeight, pick.generation, meshGeneration, {}};
@@ -26,10 +32,6 @@ IdBufferKey GLCanvas::IdKey(const glm::mat4& viewProj, const SurfaceSize& surfac
 }
 
 const GLCanvas::MeshFacts& GLCanvas::FactsOf(const SceneObject& object) {
-    if (factsGeneration != meshGeneration) {
-        meshFacts.clear();
-        factsGeneration = meshGeneration;
-    }
     auto found = meshFacts.find(object.vertexArray);
     if (found == meshFacts.end()) {
         const MeshFacts facts{BoundsOf(object.positions), IsClosedOutwardSurface(object.positions, object.indices)};
