@@ -1,6 +1,15 @@
-// Frames per second of the editing viewport painting the demo scene with a 200k-triangle
-// part at 1280 x 800, and the time of one part pick. Needs a display (run under xvfb-run).
+// The editing viewport painting the demo scene with a 200k-triangle part at 1280 x 800,
+// against the cheapest frame of the same triangles in the same GL context (MinimalFrame),
+// and the time of one part pick. Needs a display (run under xvfb-run). Prints:
+//   RATIO viewport_frame_vs_minimal_selected    our frame over the minimal one, part selected
+//   RATIO viewport_frame_vs_minimal_unselected  the same with nothing selected
+//   FIGURE viewport_fps                         our frames per second, part selected
+//   FIGURE viewport_frame_ms_{selected,unselected}, minimal_frame_ms   median frame times
+//   FIGURE pick_part_ms                         best of ten picks at the centre, each after a
+//                                               camera move (the id buffer is drawn anew)
+//   FIGURE pick_part_cached_ms                  the same without moving: the ids are reused
 #include "BenchOutput.h"
+#include "MinimalFrame.h"
 
 #include "document/FixtureFile.h"
 #include "geometry/RenderMesh.h"
@@ -10,11 +19,14 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -39,10 +51,12 @@ tavrel::SceneObject SpherePart(float r, int rings, int segments) {
     tavrel::SceneObject part;
     for (int i = 0; i <= rings; ++i) {
         const float theta = float(M_PI) * float(i) / float(rings);
+        // Exactly 0 at both poles, so that the surface is closed like a real part's.
+        const float ringRadius = (i == 0 || i == rings) ? 0.0f : std::sin(theta);
         for (int j = 0; j < segments; ++j) {
             const float phi = 2.0f * float(M_PI) * float(j) / float(segments);
-            part.positions.insert(part.positions.end(), {r * std::cos(phi) * std::sin(theta), r * std::cos(theta),
-                                                         r * std::sin(phi) * std::sin(theta)});
+            part.positions.insert(part.positions.end(), {r * std::cos(phi) * ringRadius, r * std::cos(theta),
+                                                         r * std::sin(phi) * ringRadius});
         }
     }
     for (int i = 0; i < rings; ++i) {
@@ -56,7 +70,8 @@ tavrel::SceneObject SpherePart(float r, int rings, int segments) {
     return part;
 }
 
-bool BuildDemoScene(tavrel::GLCanvas& canvas) {
+// The part's display mesh goes to `partMesh` for the reference frame.
+bool BuildDemoScene(tavrel::GLCanvas& canvas, tavrel::TriangleMesh& partMesh) {
     tavrel::Scene& scene = canvas.GetScene();
     const auto fixturePath =
         std::filesystem::read_symlink("/proc/self/exe").parent_path() / "fixtures" / "demo.fixture";
@@ -71,11 +86,11 @@ bool BuildDemoScene(tavrel::GLCanvas& canvas) {
     scene.injectionPoints = fixture.injectionPoints;
 
     tavrel::SceneObject part = SpherePart(20.0f, 201, 500);
-    tavrel::TriangleMesh mesh;
-    mesh.positions = part.positions;
-    tavrel::StoreRenderMesh(mesh, tavrel::BuildRenderMesh(part.positions, part.indices, tavrel::kCreaseAngleDegrees));
+    partMesh.positions = part.positions;
+    tavrel::StoreRenderMesh(partMesh,
+                            tavrel::BuildRenderMesh(part.positions, part.indices, tavrel::kCreaseAngleDegrees));
     scene.parts.push_back(std::move(part));
-    canvas.Upload(mesh, scene.parts.back());
+    canvas.Upload(partMesh, scene.parts.back());
     std::printf("part triangles: %zu\n", scene.parts.back().indices.size() / 3);
 
     scene.SetActiveInjectionPoint(scene.injectionPoints.front());
@@ -89,6 +104,47 @@ bool BuildDemoScene(tavrel::GLCanvas& canvas) {
     scene.PlaceEjector({0.0f, 20.0f, 0.0f});
     scene.selection = {0};
     return scene.parts.back().vertexArray != 0;
+}
+
+double Seconds(const std::function<void()>& body) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct FrameTimes {
+    std::vector<double> ours, minimal;
+};
+
+// Our frame and the minimal one alternate while the camera orbits, so both see the same
+// views and the same load from whatever else runs on the machine. Each frame is swapped
+// and finished before the clock stops.
+FrameTimes TimeFrames(tavrel::GLCanvas& canvas, const tavrel::bench::MinimalFrame& minimal, int frames) {
+    tavrel::Camera& camera = canvas.GetCamera();
+    const wxSize size = canvas.GetClientSize();
+    auto finish = [&] {
+        canvas.SwapBuffers();
+        glFinish();
+    };
+    FrameTimes times;
+    for (int i = 0; i < frames; ++i) {
+        camera.Orbit(2.0f, 0.0f);
+        times.ours.push_back(Seconds([&] {
+            canvas.RenderFrame();
+            finish();
+        }));
+        times.minimal.push_back(Seconds([&] {
+            camera.UpdateAspect(size.x, size.y);
+            minimal.Draw(size.x, size.y, camera.ProjectionMatrix() * camera.ViewMatrix());
+            finish();
+        }));
+    }
+    return times;
 }
 
 } // namespace
@@ -112,31 +168,47 @@ int main(int argc, char** argv) {
             Pump(10);
         Pump(200);
 
-        if (canvas->GetClientSize() != wxSize(1280, 800) || !canvas->MakeCurrent() || !BuildDemoScene(*canvas)) {
+        tavrel::TriangleMesh partMesh;
+        if (canvas->GetClientSize() != wxSize(1280, 800) || !canvas->MakeCurrent() ||
+            !BuildDemoScene(*canvas, partMesh)) {
             std::fprintf(stderr, "could not set up the viewport\n");
             result = 1;
         } else {
-            tavrel::Camera& camera = canvas->GetCamera();
-            camera.distance = 220.0f;
-            auto paint = [&] {
-                canvas->RenderFrame();
-                canvas->SwapBuffers();
-                glFinish();
-            };
-            paint();
+            canvas->GetCamera().distance = 220.0f;
+            const tavrel::bench::MinimalFrame minimal(partMesh);
+            if (!minimal.Ready()) std::fprintf(stderr, "the minimal frame could not be set up\n");
             constexpr int kFrames = 40;
-            const auto start = std::chrono::steady_clock::now();
-            for (int i = 0; i < kFrames; ++i) {
-                camera.Orbit(2.0f, 0.0f);
-                paint();
-            }
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            tavrel::bench::Figure("viewport_fps", kFrames / seconds, "fps");
+            tavrel::Scene& scene = canvas->GetScene();
+            TimeFrames(*canvas, minimal, 2);
+            const FrameTimes selected = TimeFrames(*canvas, minimal, kFrames);
+            scene.selection.clear();
+            TimeFrames(*canvas, minimal, 2);
+            const FrameTimes unselected = TimeFrames(*canvas, minimal, kFrames);
+            scene.selection = {0};
+
+            std::vector<double> minimalTimes = selected.minimal;
+            minimalTimes.insert(minimalTimes.end(), unselected.minimal.begin(), unselected.minimal.end());
+            const double minimalMedian = Median(minimalTimes);
+            tavrel::bench::Ratio("viewport_frame_vs_minimal_selected", Median(selected.ours), minimalMedian);
+            tavrel::bench::Ratio("viewport_frame_vs_minimal_unselected", Median(unselected.ours), minimalMedian);
+            double selectedTotal = 0.0;
+            for (const double t : selected.ours)
+                selectedTotal += t;
+            tavrel::bench::Figure("viewport_fps", kFrames / selectedTotal, "fps");
+            tavrel::bench::Figure("viewport_frame_ms_selected", Median(selected.ours) * 1000.0, "ms");
+            tavrel::bench::Figure("viewport_frame_ms_unselected", Median(unselected.ours) * 1000.0, "ms");
+            tavrel::bench::Figure("minimal_frame_ms", minimalMedian * 1000.0, "ms");
 
             int picked = -1;
-            const double pickSeconds = tavrel::bench::BestSeconds(10, [&] { picked = canvas->PickPart(640, 400); });
+            double pickSeconds = 1e300;
+            for (int i = 0; i < 10; ++i) {
+                canvas->GetCamera().Orbit(0.5f, 0.0f);
+                pickSeconds = std::min(pickSeconds, Seconds([&] { picked = canvas->PickPart(640, 400); }));
+            }
             if (picked != 0) std::fprintf(stderr, "pick at the centre found %d, not the part\n", picked);
             tavrel::bench::Figure("pick_part_ms", pickSeconds * 1000.0, "ms");
+            const double cachedSeconds = tavrel::bench::BestSeconds(10, [&] { picked = canvas->PickPart(640, 400); });
+            tavrel::bench::Figure("pick_part_cached_ms", cachedSeconds * 1000.0, "ms");
         }
         frame->Destroy();
         Pump(50);

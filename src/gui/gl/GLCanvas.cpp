@@ -84,6 +84,7 @@ void GLCanvas::InitGLOnce() {
 
 void GLCanvas::RecoverDisplayMeshes() {
     uploadsMissed = false;
+    MeshesChanged(nullptr);
     auto rebuild = [](SceneObject& object) {
         if (object.vertexArray || object.positions.empty() || object.indices.empty()) return;
         TriangleMesh mesh;
@@ -106,6 +107,7 @@ void GLCanvas::Upload(const TriangleMesh& mesh, SceneObject& object) {
         return;
     }
     UploadMesh(mesh, object);
+    MeshesChanged(&object);
 }
 
 void GLCanvas::Upload(const TriangleMesh& mesh, GpuMesh& gpu) {
@@ -118,6 +120,7 @@ void GLCanvas::Upload(const TriangleMesh& mesh, GpuMesh& gpu) {
 }
 
 void GLCanvas::Release(SceneObject& object) {
+    MeshesChanged(&object);
     if (object.vertexArray && MakeCurrent()) DeleteGpuMesh(object);
     object.vertexArray = object.vertexBuffer = object.indexBuffer = object.indexCount = 0;
 }
@@ -153,10 +156,13 @@ void GLCanvas::ReleaseGpuResources() {
     for (EjectorPlacement& ejector : scene.ejectors)
         DeleteGpuMesh(ejector.pinMesh);
     pick.Release();
+    idContents = IdBufferContents{};
+    meshFacts.clear();
     if (fullscreenVertexArray) glDeleteVertexArrays(1, &fullscreenVertexArray);
     fullscreenVertexArray = 0;
-    for (LineOverlay* overlay : {&sprueAxisLines, &sprueMouthLines, &runnerLines, &gateFeedLines, &ventCentreLines,
-                                 &ventFootprintLines, &alignHoverHighlight, &alignFirstFaceHighlight}) {
+    for (LineOverlay* overlay :
+         {&sprueAxisLines, &sprueMouthLines, &runnerLines, &gateFeedLines, &ventCentreLines, &ventFootprintLines,
+          &alignHoverHighlight, &alignFirstFaceHighlight, &mouldOutlineLines}) {
         DeleteLineOverlay(*overlay);
     }
     DeleteGpuMesh(markerSphere);

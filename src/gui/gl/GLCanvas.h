@@ -30,8 +30,10 @@
 #include "gl/GlPrograms.h"
 #include "gl/GpuMeshes.h"
 #include "gl/GridRenderer.h"
+#include "gl/IdBufferContents.h"
 #include "scene/InteractionMode.h"
 #include "gl/PickBuffer.h"
+#include "scene/ScreenRect.h"
 #include "scene/SurfaceSize.h"
 #include "scene/ViewDrag.h"
 #include "scene/ViewportInteraction.h"
@@ -43,7 +45,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tavrel {
@@ -156,6 +161,12 @@ private:
     void OnWheel(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    // Mouse motion is applied at most once per frame: after a motion that asked for a
+    // repaint, later ones only replace the stored position until the next paint, idle time
+    // or other input applies the last one (drags are relative, so no travel is lost).
+    bool ApplyMotion(int x, int y, DragModifiers modifiers);
+    void FlushPendingMotion();
     void UpdateCursor();
     SurfaceSize Surface() const;
 
@@ -177,7 +188,21 @@ private:
     void DrawFeatureSolids(const Frame& frame);
     void DrawMouldOutline(const Frame& frame);
     void DrawMarker(const glm::vec3& position, float radius);
-    void DrawIds(const SurfaceSize& surface);
+    // Draws the ids of every part that can cover a pixel of `region` (scissored to it).
+    void DrawIds(const IdBufferKey& key, const PixelRect& region);
+    IdBufferKey IdKey(const glm::mat4& viewProj, const SurfaceSize& surface) const;
+    // Per uploaded mesh: its model-space bounds and whether it is a closed outward surface.
+    struct MeshFacts {
+        Bounds3 bounds;
+        bool closedOutward = false;
+    };
+    const MeshFacts& FactsOf(const SceneObject& object);
+    // Turns back-face culling on for an object whose back faces cannot show from `eye`, off
+    // for any other.
+    void CullHiddenFaces(const SceneObject& object, const glm::mat4& model, const glm::vec3& eye);
+    // After an upload or release of a part or half (its facts are dropped), or of every
+    // mesh (null).
+    void MeshesChanged(const SceneObject* object);
     void SyncLineOverlays();
     void SyncAlignHighlights();
     void RecoverDisplayMeshes();
@@ -192,6 +217,12 @@ private:
     ViewportInteraction interaction;
     ViewDrag viewDrag; // view-only canvas
     InteractionMode cursorMode = InteractionMode::Select;
+    struct PendingMotion {
+        int x = 0, y = 0;
+        DragModifiers modifiers;
+    };
+    std::optional<PendingMotion> pendingMotion;
+    bool motionAwaitsPaint = false;
 
     bool glReady = false;
     bool uploadsMissed = false; // scene meshes arrived before the window could hold a context
@@ -204,8 +235,13 @@ private:
     LineOverlay alignHoverHighlight, alignFirstFaceHighlight;
     uint64_t uploadedAlignVersion = 0;
     bool alignUploaded = false;
+    LineOverlay mouldOutlineLines;
+    std::vector<std::pair<float, float>> uploadedMouldOutline;
     GridRenderer grid;
     PickBuffer pick;
+    IdBufferContents idContents;
+    uint64_t meshGeneration = 0;
+    std::unordered_map<GLuint, MeshFacts> meshFacts; // by vertex array
 
     std::vector<PreviewBody> previewBodies;
     DraftOverlayState draftOverlay;

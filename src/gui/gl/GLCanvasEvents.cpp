@@ -53,6 +53,7 @@ void GLCanvas::BindEvents() {
     Bind(wxEVT_MOUSEWHEEL, &GLCanvas::OnWheel, this);
     Bind(wxEVT_KEY_DOWN, &GLCanvas::OnKeyDown, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &GLCanvas::OnCaptureLost, this);
+    Bind(wxEVT_IDLE, &GLCanvas::OnIdle, this);
 }
 
 SurfaceSize GLCanvas::Surface() const { return SurfaceOf(*this); }
@@ -69,12 +70,44 @@ void GLCanvas::OnSize(wxSizeEvent& event) {
     event.Skip();
 }
 
-void GLCanvas::OnMouse(wxMouseEvent& event) {
+bool GLCanvas::ApplyMotion(int x, int y, DragModifiers modifiers) {
     // Mouse positions are logical, as the camera's rays are.
     const SurfaceSize surface = Surface();
     interaction.SetClientSize(surface.width, surface.height);
+    const bool repaint = previewMode ? viewDrag.Motion(x, y, modifiers, camera) : interaction.Motion(x, y, modifiers);
+    motionAwaitsPaint = motionAwaitsPaint || repaint;
+    return repaint;
+}
+
+void GLCanvas::FlushPendingMotion() {
+    if (!pendingMotion) return;
+    const PendingMotion motion = *pendingMotion;
+    pendingMotion.reset();
+    if (ApplyMotion(motion.x, motion.y, motion.modifiers)) Refresh(false);
+    if (interaction.Mode() != cursorMode) UpdateCursor();
+}
+
+void GLCanvas::OnIdle(wxIdleEvent& event) {
+    FlushPendingMotion();
+    event.Skip();
+}
+
+void GLCanvas::OnMouse(wxMouseEvent& event) {
     const DragModifiers modifiers{event.ShiftDown(), event.ControlDown()};
     const int x = event.GetX(), y = event.GetY();
+    if (event.Moving() || event.Dragging()) {
+        if (motionAwaitsPaint)
+            pendingMotion = PendingMotion{x, y, modifiers};
+        else if (ApplyMotion(x, y, modifiers))
+            Refresh(false);
+        if (interaction.Mode() != cursorMode) UpdateCursor();
+        event.Skip();
+        return;
+    }
+    // Other input sees every motion before it.
+    FlushPendingMotion();
+    const SurfaceSize surface = Surface();
+    interaction.SetClientSize(surface.width, surface.height);
     bool repaint = false;
 
     if (event.ButtonDown() || event.ButtonDClick()) {
@@ -85,6 +118,8 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
             viewDrag.ButtonDown(ButtonOf(event));
         else
             repaint = interaction.ButtonDown(ButtonOf(event), x, y, modifiers);
+        // The first motion of the new drag only sets its anchor: it must not be replaced.
+        motionAwaitsPaint = false;
     } else if (event.ButtonUp()) {
         if (previewMode)
             viewDrag.ButtonUp(ButtonOf(event));
@@ -94,8 +129,6 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
                                 (event.MiddleIsDown() && !event.MiddleUp()) ||
                                 (event.RightIsDown() && !event.RightUp());
         if (!othersHeld && HasCapture()) ReleaseMouse();
-    } else if (event.Moving() || event.Dragging()) {
-        repaint = previewMode ? viewDrag.Motion(x, y, modifiers, camera) : interaction.Motion(x, y, modifiers);
     }
 
     if (repaint) Refresh(false);
@@ -104,6 +137,7 @@ void GLCanvas::OnMouse(wxMouseEvent& event) {
 }
 
 void GLCanvas::OnWheel(wxMouseEvent& event) {
+    FlushPendingMotion();
     const bool changed = previewMode ? ViewDrag::Wheel(event.GetWheelRotation(), event.GetWheelDelta(), camera)
                                      : interaction.Wheel(event.GetWheelRotation(), event.GetWheelDelta());
     if (changed) Refresh(false);
@@ -111,6 +145,7 @@ void GLCanvas::OnWheel(wxMouseEvent& event) {
 }
 
 void GLCanvas::OnKeyDown(wxKeyEvent& event) {
+    FlushPendingMotion();
     if (previewMode) {
         event.Skip();
         return;
@@ -126,6 +161,7 @@ void GLCanvas::OnKeyDown(wxKeyEvent& event) {
 }
 
 void GLCanvas::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    FlushPendingMotion();
     for (const MouseButton button : {MouseButton::Left, MouseButton::Middle, MouseButton::Right}) {
         if (previewMode)
             viewDrag.ButtonUp(button);

@@ -62,7 +62,7 @@ void GLCanvas::DrawMarkerGroups(const Frame& frame) {
         {M::PlaceGate, M::EditGate, kGateColour, PositionsOf(scene.gates)},
         {M::PlaceEjector, M::EditEjector, kEjectorColour, PositionsOf(scene.ejectors)},
     };
-    const GLuint lit = programs.litProgram;
+    const LitProgram& lit = programs.litProgram;
     for (const MarkerGroup& group : groups) {
         // A hover marker belongs to its own placement mode; one left from another mode is stale.
         const HoverMarker& hover = interaction.Hover(group.placeMode);
@@ -97,7 +97,7 @@ void GLCanvas::DrawSprueAndInjectionMarkers(const Frame& frame) {
     const bool injection = interaction.Mode() == M::ChooseInjectionPoint && !scene.injectionPoints.empty();
     if (!markerSphere.vertexArray || (!sprue.hasSprue && !sprue.hasPartingPoint && !injection)) return;
 
-    const GLuint lit = programs.litProgram;
+    const LitProgram& lit = programs.litProgram;
     UseLitProgram(lit, frame.view, frame.proj, frame.eye, kMarkerMaterial);
     glBindVertexArray(markerSphere.vertexArray);
     if (sprue.hasSprue) {
@@ -142,7 +142,7 @@ void GLCanvas::DrawLineOverlays(const Frame& frame) {
 }
 
 void GLCanvas::DrawFeatureSolids(const Frame& frame) {
-    const GLuint lit = programs.litProgram;
+    const LitProgram& lit = programs.litProgram;
     auto drawAll = [&](const std::vector<const GpuMesh*>& meshes, const glm::vec3& colour, float alpha) {
         SetLitColour(lit, colour, alpha);
         for (const GpuMesh* mesh : meshes) {
@@ -204,19 +204,15 @@ void GLCanvas::DrawFeatureSolids(const Frame& frame) {
 
 void GLCanvas::DrawMouldOutline(const Frame& frame) {
     if (scene.mouldOutline.empty()) return;
-    std::vector<float> xyz;
-    xyz.reserve(scene.mouldOutline.size() * 3);
-    for (const auto& [x, z] : scene.mouldOutline)
-        xyz.insert(xyz.end(), {x, 0.0f, z});
-
-    GLuint vertexArray = 0, vertexBuffer = 0;
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(1, &vertexBuffer);
-    glBindVertexArray(vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(xyz.size() * sizeof(float)), xyz.data(), GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
+    // Rewritten only when the outline changes, not every frame.
+    if (!mouldOutlineLines.vertexArray || scene.mouldOutline != uploadedMouldOutline) {
+        std::vector<float> xyz;
+        xyz.reserve(scene.mouldOutline.size() * 3);
+        for (const auto& [x, z] : scene.mouldOutline)
+            xyz.insert(xyz.end(), {x, 0.0f, z});
+        FillLineOverlay(mouldOutlineLines, xyz);
+        uploadedMouldOutline = scene.mouldOutline;
+    }
 
     // Always visible through the geometry.
     glDisable(GL_DEPTH_TEST);
@@ -225,14 +221,10 @@ void GLCanvas::DrawMouldOutline(const Frame& frame) {
     const glm::mat4 vp = frame.proj * frame.view;
     glUniformMatrix4fv(programs.lineVp, 1, GL_FALSE, glm::value_ptr(vp));
     glUniform4f(programs.lineColor, 1.0f, 0.4f, 0.0f, 1.0f);
-    glDrawArrays(GL_LINE_LOOP, 0, static_cast<GLsizei>(scene.mouldOutline.size()));
+    DrawLineOverlay(mouldOutlineLines, GL_LINE_LOOP);
     glLineWidth(1.0f);
     glEnable(GL_DEPTH_TEST);
     glUseProgram(0);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &vertexBuffer);
-    glDeleteVertexArrays(1, &vertexArray);
 }
 
 } // namespace tavrel

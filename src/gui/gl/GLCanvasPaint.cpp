@@ -14,6 +14,13 @@ bool IsAlignMode(InteractionMode mode) {
 } // namespace
 
 void GLCanvas::RenderFrame() {
+    // This frame shows the last motion; the repaint it would ask for is this one.
+    if (pendingMotion) {
+        const PendingMotion motion = *pendingMotion;
+        pendingMotion.reset();
+        ApplyMotion(motion.x, motion.y, motion.modifiers);
+    }
+    motionAwaitsPaint = false;
     InitGLOnce();
     if (glReady) {
         grid.Init();
@@ -60,14 +67,18 @@ void GLCanvas::DrawEditingPath(const Frame& frame) {
 }
 
 void GLCanvas::DrawParts(const Frame& frame) {
-    const GLuint lit = programs.litProgram;
+    const LitProgram& lit = programs.litProgram;
     UseLitProgram(lit, frame.view, frame.proj, frame.eye, kSolidMaterial);
     SetLitColour(lit, kPartColour, 1.0f);
     for (const SceneObject& part : scene.parts) {
         if (!part.vertexArray || !part.indexCount) continue;
-        SetLitModel(lit, ModelMatrix(part));
+        const glm::mat4 model = ModelMatrix(part);
+        CullHiddenFaces(part, model, frame.eye);
+        SetLitModel(lit, model);
         DrawMesh(part);
     }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 }
 
 void GLCanvas::DrawAlignHighlight(const Frame& frame) {
@@ -89,11 +100,11 @@ void GLCanvas::DrawAlignHighlight(const Frame& frame) {
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthFunc(GL_LESS);
-    glUseProgram(programs.litProgram);
+    glUseProgram(programs.litProgram.program);
 }
 
 void GLCanvas::DrawFixtureHalves(const Frame& frame) {
-    const GLuint lit = programs.litProgram;
+    const LitProgram& lit = programs.litProgram;
     UseLitProgram(lit, frame.view, frame.proj, frame.eye, kSolidMaterial);
     SetLitColour(lit, kPartColour, 1.0f);
     // The half on the viewer's side of the parting plane is see-through.
@@ -104,8 +115,12 @@ void GLCanvas::DrawFixtureHalves(const Frame& frame) {
                scene.fixtureHalves[index].indexCount > 0;
     };
     if (drawable(opaque)) {
-        SetLitModel(lit, ModelMatrix(scene.fixtureHalves[opaque]));
+        const glm::mat4 model = ModelMatrix(scene.fixtureHalves[opaque]);
+        CullHiddenFaces(scene.fixtureHalves[opaque], model, frame.eye);
+        SetLitModel(lit, model);
         DrawMesh(scene.fixtureHalves[opaque]);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
     }
     if (drawable(translucent)) {
         glEnable(GL_BLEND);

@@ -96,7 +96,7 @@ void GLCanvas::ShowInterferenceOverlay(bool shown) {
 }
 
 void GLCanvas::DrawPreviewPath(const Frame& frame) {
-    const GLuint lit = programs.litProgram;
+    const LitProgram& lit = programs.litProgram;
     UseLitProgram(lit, frame.view, frame.proj, frame.eye, kSolidMaterial);
     SetLitColour(lit, kPartColour, 1.0f);
     for (size_t i = 0; i < previewBodies.size(); ++i) {

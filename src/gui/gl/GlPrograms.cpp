@@ -5,6 +5,8 @@
 #include <wx/log.h>
 
 #include <glm/gtc/type_ptr.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
 
 #include <string>
 
@@ -68,36 +70,60 @@ GLuint Link(GLuint vertexShader, GLuint fragmentShader, const char* owner) {
     return program;
 }
 
-void UseLitProgram(GLuint program, const glm::mat4& view, const glm::mat4& proj, const glm::vec3& eye,
+LitProgram LitProgram::Locate(GLuint program) {
+    LitProgram lit;
+    if (!program) return lit;
+    lit.program = program;
+    lit.model = Location(program, "uModel");
+    lit.normalMatrix = Location(program, "uNormalMatrix");
+    lit.view = Location(program, "uView");
+    lit.proj = Location(program, "uProj");
+
+    lit.cameraPos = Location(program, "uCameraPos");
+    lit.lightDir = Location(program, "uLightDir");
+    lit.lightColor = Location(program, "uLightColor");
+    lit.baseColor = Location(program, "uBaseColor");
+    lit.alpha = Location(program, "uAlpha");
+    lit.ambient = Location(program, "uAmbient");
+    lit.diffuse = Location(program, "uDiffuse");
+    lit.specular = Location(program, "uSpecular");
+    lit.shininess = Location(program, "uShininess");
+    return lit;
+}
+
+void UseLitProgram(const LitProgram& lit, const glm::mat4& view, const glm::mat4& proj, const glm::vec3& eye,
                    const LitMaterial& material) {
-    glUseProgram(program);
-    glUniformMatrix4fv(Location(program, "uView"), 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(Location(program, "uProj"), 1, GL_FALSE, glm::value_ptr(proj));
-    glUniform3fv(Location(program, "uCameraPos"), 1, glm::value_ptr(eye));
-    glUniform3fv(Location(program, "uLightDir"), 1, glm::value_ptr(kLightDirection));
-    glUniform3f(Location(program, "uLightColor"), 1.0f, 1.0f, 1.0f);
-    SetLitMaterial(program, material);
-    SetLitModel(program, glm::mat4(1.0f));
+    glUseProgram(lit.program);
+    glUniformMatrix4fv(lit.view, 1, GL_FALSE, glm::value_ptr(view));
+    glUniformMatrix4fv(lit.proj, 1, GL_FALSE, glm::value_ptr(proj));
+    glUniform3fv(lit.cameraPos, 1, glm::value_ptr(eye));
+    glUniform3fv(lit.lightDir, 1, glm::value_ptr(kLightDirection));
+    glUniform3f(lit.lightColor, 1.0f, 1.0f, 1.0f);
+    SetLitMaterial(lit, material);
+    SetLitModel(lit, glm::mat4(1.0f));
 }
 
-void SetLitMaterial(GLuint program, const LitMaterial& material) {
-    glUniform1f(Location(program, "uAmbient"), material.ambient);
-    glUniform1f(Location(program, "uDiffuse"), material.diffuse);
-    glUniform1f(Location(program, "uSpecular"), material.specular);
-    glUniform1f(Location(program, "uShininess"), material.shininess);
+void SetLitMaterial(const LitProgram& lit, const LitMaterial& material) {
+    glUniform1f(lit.ambient, material.ambient);
+    glUniform1f(lit.diffuse, material.diffuse);
+    glUniform1f(lit.specular, material.specular);
+    glUniform1f(lit.shininess, material.shininess);
 }
 
-void SetLitModel(GLuint program, const glm::mat4& model) {
-    glUniformMatrix4fv(Location(program, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+void SetLitModel(const LitProgram& lit, const glm::mat4& model) {
+    // The inverse transpose keeps normals right under non-uniform scale and mirroring.
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(lit.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
 }
 
-void SetLitColour(GLuint program, const glm::vec3& colour, float alpha) {
-    glUniform3fv(Location(program, "uBaseColor"), 1, glm::value_ptr(colour));
-    glUniform1f(Location(program, "uAlpha"), alpha);
+void SetLitColour(const LitProgram& lit, const glm::vec3& colour, float alpha) {
+    glUniform3fv(lit.baseColor, 1, glm::value_ptr(colour));
+    glUniform1f(lit.alpha, alpha);
 }
 
 void ShaderPrograms::Create(const char* owner) {
-    litProgram = BuildProgram(shaders::kLitVertex, shaders::kLitFragment, owner);
+    litProgram = LitProgram::Locate(BuildProgram(shaders::kLitVertex, shaders::kLitFragment, owner));
 
     pickProgram = BuildProgram(shaders::kIdVertex, shaders::kIdFragment, owner);
     pickMvp = Location(pickProgram, "uMVP");
@@ -116,7 +142,8 @@ void ShaderPrograms::Create(const char* owner) {
 }
 
 void ShaderPrograms::Release() {
-    DeleteProgram(litProgram);
+    DeleteProgram(litProgram.program);
+    litProgram = LitProgram{};
     DeleteProgram(pickProgram);
     DeleteProgram(outlineProgram);
     DeleteProgram(lineProgram);

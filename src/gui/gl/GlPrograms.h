@@ -39,16 +39,28 @@ inline constexpr LitMaterial kFlatMaterial{1.0f, 0.0f, 0.0f, 64.0f};
 inline constexpr glm::vec3 kLightDirection{0.4364358f, 0.8728716f, 0.2182179f};
 inline constexpr glm::vec3 kPartColour{0.8f, 0.8f, 0.85f};
 
-// The lit program's uniforms, looked up by name at every use.
-void UseLitProgram(GLuint program, const glm::mat4& view, const glm::mat4& proj, const glm::vec3& eye,
-                   const LitMaterial& material);
-void SetLitMaterial(GLuint program, const LitMaterial& material);
-void SetLitModel(GLuint program, const glm::mat4& model);
-void SetLitColour(GLuint program, const glm::vec3& colour, float alpha);
+// The lit surface program with its uniform locations, looked up once: a frame sets them
+// tens of times, and a lookup by name costs more than the set.
+struct LitProgram {
+    GLuint program = 0;
+    GLint model = -1, normalMatrix = -1, view = -1, proj = -1, cameraPos = -1, lightDir = -1, lightColor = -1;
+    GLint baseColor = -1, alpha = -1, ambient = -1, diffuse = -1, specular = -1, shininess = -1;
 
-// The four programs with their cached uniform locations (the lit program has none cached).
+    // The locations of a linked program (0 gives an empty one).
+    static LitProgram Locate(GLuint program);
+    explicit operator bool() const { return program != 0; }
+};
+
+void UseLitProgram(const LitProgram& lit, const glm::mat4& view, const glm::mat4& proj, const glm::vec3& eye,
+                   const LitMaterial& material);
+void SetLitMaterial(const LitProgram& lit, const LitMaterial& material);
+// Also sets the normal matrix, so the vertex stage need not invert per vertex.
+void SetLitModel(const LitProgram& lit, const glm::mat4& model);
+void SetLitColour(const LitProgram& lit, const glm::vec3& colour, float alpha);
+
+// The four programs with their cached uniform locations.
 struct ShaderPrograms {
-    GLuint litProgram = 0;
+    LitProgram litProgram;
     GLuint pickProgram = 0;
     GLint pickMvp = -1, pickObjectId = -1;
     GLuint outlineProgram = 0;

@@ -12,6 +12,7 @@ void PickBuffer::Ensure(int width, int height, const char* owner) {
     height = std::max(height, 1);
     if (pickFramebuffer && pickWidth == width && pickHeight == height) return;
     Release();
+    ++generation;
     pickWidth = width;
     pickHeight = height;
 

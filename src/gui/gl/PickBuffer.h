@@ -5,6 +5,8 @@
 
 #include <epoxy/gl.h>
 
+#include <cstdint>
+
 namespace tavrel {
 
 struct PickBuffer {
@@ -13,6 +15,7 @@ struct PickBuffer {
     GLuint pickDepthStencil = 0;
     GLint pickWidth = 0;
     GLint pickHeight = 0;
+    uint64_t generation = 0; // counts allocations: ids drawn into an older buffer are gone
 
     // Makes sure the objects exist with exactly this size (each at least 1); an incomplete
     // framebuffer is logged under `owner` and leaves no objects, so the next call retries.

@@ -6,6 +6,7 @@ const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
 uniform mat4 uView;
 uniform mat4 uProj;
 out vec3 vWorldPos;
@@ -13,8 +14,7 @@ out vec3 vWorldNormal;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorldPos = world.xyz;
-    // The inverse transpose keeps normals right under non-uniform scale and mirroring.
-    vWorldNormal = normalize(transpose(inverse(mat3(uModel))) * aNormal);
+    vWorldNormal = normalize(uNormalMatrix * aNormal);
     gl_Position = uProj * uView * world;
 }
 )";

@@ -1,5 +1,7 @@
 #include "gui/gl/CanvasScenario.h"
 
+#include "support/GuiTestSupport.h"
+
 #include <glm/geometric.hpp>
 
 namespace tavrel::test {
@@ -29,6 +31,36 @@ TEST_F(CanvasEvents, LeftDragOnBackgroundOrbitsAndMiddleDragPans) {
     SendMouse(wxEVT_MIDDLE_UP, 140, 120);
     EXPECT_GT(glm::length(camera.target - target), 1.0f);
     EXPECT_FLOAT_EQ(camera.yaw, yaw + camera.rotateSpeed * 20.0f);
+}
+
+// Far down and back again: applied one by one, the pitch would stop at its limit on the way.
+TEST_F(CanvasEvents, MotionsBeforeTheNextPaintAreAppliedOnceFromTheLastPosition) {
+    Camera& camera = canvas->GetCamera();
+    const float yaw = camera.yaw, pitch = camera.pitch;
+    SendMouse(wxEVT_LEFT_DOWN, 100, 100);
+    SendMouse(wxEVT_MOTION, 100, 100, true);
+    SendMouse(wxEVT_MOTION, 101, 100, true); // asks for a repaint
+    EXPECT_FLOAT_EQ(camera.yaw, yaw + camera.rotateSpeed);
+    SendMouse(wxEVT_MOTION, 101, 1100, true);
+    SendMouse(wxEVT_MOTION, 101, 100, true);
+    EXPECT_FLOAT_EQ(camera.pitch, pitch) << "held until the paint";
+    Render();
+    EXPECT_FLOAT_EQ(camera.pitch, pitch);
+    EXPECT_FLOAT_EQ(camera.yaw, yaw + camera.rotateSpeed);
+
+    SendMouse(wxEVT_MOTION, 111, 100, true); // after the paint: at once
+    EXPECT_FLOAT_EQ(camera.yaw, yaw + 11.0f * camera.rotateSpeed);
+    SendMouse(wxEVT_MOTION, 111, 1100, true);
+    SendMouse(wxEVT_MOTION, 131, 100, true);
+    EXPECT_FLOAT_EQ(camera.yaw, yaw + 11.0f * camera.rotateSpeed);
+    PumpEvents(); // idle time applies the last one
+    EXPECT_FLOAT_EQ(camera.yaw, yaw + 31.0f * camera.rotateSpeed);
+    EXPECT_FLOAT_EQ(camera.pitch, pitch);
+
+    SendMouse(wxEVT_MOTION, 141, 100, true);
+    SendMouse(wxEVT_MOTION, 151, 100, true);
+    SendMouse(wxEVT_LEFT_UP, 151, 100); // a release sees the motion before it
+    EXPECT_FLOAT_EQ(camera.yaw, yaw + 51.0f * camera.rotateSpeed);
 }
 
 TEST_F(CanvasEvents, ClickSelectsAPartAndDraggingMovesItInTheGroundPlane) {
