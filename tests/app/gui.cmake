@@ -15,6 +15,7 @@ tavrel_add_gui_tests(tavrel_ui_gui_tests)
 # The main window and its commands, driven through their handlers with scripted dialogs.
 add_executable(tavrel_app_gui_tests
   app/MainFrameCommandsTest.cpp
+  app/MainFrameHistoryTest.cpp
   app/MainFrameLayoutTest.cpp
   app/MainFrameParametersTest.cpp
   app/MainFrameProjectTest.cpp
