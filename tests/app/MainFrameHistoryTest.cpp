@@ -4,6 +4,7 @@
 #include "document/ProjectSnapshot.h"
 #include "document/RecoveryFile.h"
 #include "gui/GuiTestSupport.h"
+#include "viewport/CanvasScenario.h"
 #include "viewport/GLCanvas.h"
 
 #include <wx/menu.h>
@@ -81,7 +82,7 @@ TEST_F(MainFrameHistory, EditMenuNamesTheStepsAndUndoesFieldsAndUnits) {
     BuildFrame();
     wxMenuBar* menus = frame->PrepareMenuBar();
     EXPECT_EQ(menus->GetMenuLabel(1), "&Edit");
-    EXPECT_EQ(menus->GetLabel(wxID_UNDO), "Undo Import Model");
+    EXPECT_EQ(menus->FindItem(wxID_UNDO)->GetItemLabelText(), "Undo Import Model");
     EXPECT_FALSE(menus->IsEnabled(wxID_REDO));
 
     wxTextCtrl* field = frame->ParameterField(ParameterId::SprueDiameter);
@@ -89,13 +90,13 @@ TEST_F(MainFrameHistory, EditMenuNamesTheStepsAndUndoesFieldsAndUnits) {
     field->SetValue("7");
     field->AppendText("5");
     Click(FrameId::Imperial, wxEVT_MENU);
-    EXPECT_EQ(menus->GetLabel(wxID_UNDO), "Undo Change Units");
+    EXPECT_EQ(menus->FindItem(wxID_UNDO)->GetItemLabelText(), "Undo Change Units");
 
     Click(wxID_UNDO, wxEVT_MENU);
     EXPECT_EQ(frame->GetUnitSystem(), UnitSystem::Metric);
     EXPECT_EQ(field->GetValue(), "75");
     EXPECT_EQ(frame->UnitLabels().front()->GetLabel(), "mm");
-    EXPECT_EQ(menus->GetLabel(wxID_REDO), "Redo Change Units");
+    EXPECT_EQ(menus->FindItem(wxID_REDO)->GetItemLabelText(), "Redo Change Units");
     Click(wxID_UNDO, wxEVT_MENU); // the typing in one field was one step
     EXPECT_EQ(field->GetValue(), before);
     Click(wxID_UNDO, wxEVT_MENU);
@@ -108,29 +109,26 @@ TEST_F(MainFrameHistory, EditMenuNamesTheStepsAndUndoesFieldsAndUnits) {
 }
 
 TEST_F(MainFrameHistory, CtrlZAfterPlacingAGateTakesItOffTheScreen) {
-    BuildFrame();
-    const wxImage without = GrabWindow(frame->Viewport());
+    MakeFrame(); // no mould halves around the part to hide the gate
+    SceneOf().ImportModel(WriteBoxPart(temp.Path()));
+    SceneOf().SetActiveInjectionPoint({"centre", 30, 40, 0, InjectionType::Axial});
+    SceneOf().PlaceSprue(); // a gate is drawn once it has a feed
+    GLCanvas& canvas = *frame->Viewport();
+    const FramePixels without = RenderCanvasFrame(canvas);
     PlaceGate();
-    PumpEvents();
-    const wxImage with = GrabWindow(frame->Viewport());
     ASSERT_EQ(SceneOf().gates.size(), 1u);
-    ASSERT_NE(std::vector<unsigned char>(with.GetData(), with.GetData() + with.GetWidth() * with.GetHeight() * 3),
-              std::vector<unsigned char>(without.GetData(),
-                                         without.GetData() + without.GetWidth() * without.GetHeight() * 3));
+    const FramePixels with = RenderCanvasFrame(canvas);
+    with.SavePng("undo-gate-placed.png");
+    ASSERT_NE(with.rgba, without.rgba);
 
     frame->Raise();
-    frame->Viewport()->SetFocus();
+    canvas.SetFocus();
     PumpEvents();
     wxUIActionSimulator keyboard;
     keyboard.Char('z', wxMOD_CONTROL);
     PumpEvents(std::chrono::milliseconds(200));
     EXPECT_TRUE(SceneOf().gates.empty());
-    const wxImage undone = GrabWindow(frame->Viewport());
-    SaveGrab(frame->Viewport(), "undo-gate.png");
-    EXPECT_EQ(
-        std::vector<unsigned char>(undone.GetData(), undone.GetData() + undone.GetWidth() * undone.GetHeight() * 3),
-        std::vector<unsigned char>(without.GetData(),
-                                   without.GetData() + without.GetWidth() * without.GetHeight() * 3));
+    EXPECT_EQ(RenderCanvasFrame(canvas).rgba, without.rgba);
 
     keyboard.Char('z', wxMOD_CONTROL | wxMOD_SHIFT);
     PumpEvents(std::chrono::milliseconds(200));

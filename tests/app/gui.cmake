@@ -24,6 +24,7 @@ add_executable(tavrel_app_gui_tests
   app/MainFrameTestSupport.h
   app/ModelFileDropTargetTest.cpp
   app/WxFrameDialogsTest.cpp
+  viewport/CanvasScenario.cpp
 )
 target_link_libraries(tavrel_app_gui_tests PRIVATE tavrel_app tavrel_gui_test_main)
 add_dependencies(tavrel_app_gui_tests tavrel_demo_fixture)
