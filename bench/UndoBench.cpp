@@ -55,6 +55,9 @@ int main() {
         scene.parts.push_back(std::move(part));
     }
     history.Reset(scene, settings);
+    // With a sprue every runner and gate has a feed, so each has display meshes to rebuild.
+    scene.SetActiveInjectionPoint(InjectionPoint{"centre", 135.0f, 40.0f, 30.0f, InjectionType::Axial});
+    scene.PlaceSprue();
     for (int i = 0; i < 25; ++i) {
         const float x = 30.0f * float(i % 10);
         scene.PlaceRunner(glm::vec3(x, 0.0f, 20.0f + float(i)));
