@@ -57,9 +57,9 @@ void MainFrame::OnNewProject() {
     currentFixture = *fixture;
     LoadFixtureIntoScene(currentFixture);
     projectPath.clear();
-    SetProjectTitle("");
     mouldState = MouldState::NotGenerated;
     StartHistory();
+    SetProjectTitle("");
 }
 
 void MainFrame::OnOpenProject() {
@@ -77,9 +77,9 @@ bool MainFrame::OpenProjectFile(const std::string& path) {
     }
     ApplyProjectData(viewport->GetScene(), data, *this, *prompts);
     projectPath = path;
-    SetProjectTitle(projectPath);
     mouldState = MouldState::NotGenerated;
     StartHistory();
+    SetProjectTitle(projectPath);
     return true;
 }
 
