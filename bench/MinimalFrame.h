@@ -4,7 +4,7 @@
 // position and normal, one directional light, depth test, nothing else. The viewport
 // benchmark times its own frame against this one in the same context.
 
-#include "import/TriangleMesh.h"
+#include "geometry/TriangleMesh.h"
 
 #include <epoxy/gl.h>
 

@@ -33,6 +33,11 @@ MessageAnswer RecordingPrompts::ShowMessage(const std::string& text, const std::
     return IsQuestion(style) ? answer : MessageAnswer::Ok;
 }
 
+SaveChoice RecordingPrompts::AskSaveChanges(const std::string& text, const std::string& caption) {
+    events.push_back("save question " + caption + "|" + text);
+    return saveChoice;
+}
+
 std::unique_ptr<ProgressDisplay> RecordingPrompts::OpenProgress(const std::string& title, const std::string& message,
                                                                 int maximum) {
     events.push_back("progress open " + title + "|" + std::to_string(maximum) + "|" + message);

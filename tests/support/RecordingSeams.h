@@ -16,6 +16,7 @@ public:
     std::vector<std::string> events;
     MessageAnswer answer = MessageAnswer::Yes;
     std::optional<std::string> fileChoice; // what the save dialog returns
+    SaveChoice saveChoice = SaveChoice::DontSave;
 
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) override;
     std::unique_ptr<ProgressDisplay> OpenProgress(const std::string& title, const std::string& message,
@@ -23,6 +24,8 @@ public:
     std::optional<std::string> ChooseSaveFile(const std::string& message, const std::string& defaultFolder,
                                               const std::string& defaultName, const std::string& wildcard,
                                               OverwritePrompt overwrite) override;
+    // Recorded as "save question <caption>|<text>".
+    SaveChoice AskSaveChanges(const std::string& text, const std::string& caption) override;
     std::vector<std::string> Messages() const;
 };
 

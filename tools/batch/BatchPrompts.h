@@ -22,6 +22,8 @@ public:
                                               const std::string&, OverwritePrompt) override {
         return std::nullopt;
     }
+    // The batch tool never edits a design, so it has nothing to lose.
+    SaveChoice AskSaveChanges(const std::string&, const std::string&) override { return SaveChoice::DontSave; }
 
     const std::vector<std::string>& Warnings() const { return warnings; }
     size_t ErrorCount() const { return errors; }

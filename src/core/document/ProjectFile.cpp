@@ -318,8 +318,12 @@ std::string ResolveProjectPath(const std::string& text, const std::filesystem::p
     return ResolvePathIn(text, baseFolder);
 }
 
+std::string ProjectFileText(const std::string& path, const ProjectData& data) {
+    return ProjectText(data, BaseFolderOf(path));
+}
+
 bool WriteProjectFile(const std::string& path, const ProjectData& data, std::string& error) {
-    if (!WriteTextFileAtomically(path, ProjectText(data, BaseFolderOf(path)))) {
+    if (!WriteTextFileAtomically(path, ProjectFileText(path, data))) {
         error = "Could not write file: " + path;
         return false;
     }

@@ -11,6 +11,9 @@ namespace tavrel {
 // leaving any previous file intact.
 bool WriteProjectFile(const std::string& path, const ProjectData& data, std::string& error);
 
+// The text WriteProjectFile would write at `path` (paths relative to its folder).
+std::string ProjectFileText(const std::string& path, const ProjectData& data);
+
 // Reads a project file tolerantly: only a file that cannot be opened fails,
 // with "Could not open file: <path>".
 bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/SharedVector.h"
+
 #include <TopoDS_Shape.hxx>
 #include <glm/vec3.hpp>
 
@@ -43,9 +45,10 @@ struct SceneObject {
     TopoDS_Shape shape; // model coordinates
     bool hasSolid = false;
     SolidFindings findings;
-    std::vector<float> positions;   // welded, model coordinates
-    std::vector<uint32_t> indices;  // into positions
-    std::vector<int32_t> triangleNeighbours;
+    // Geometry never changes after import: copies of the object share it.
+    SharedVector<float> positions;  // welded, model coordinates
+    SharedVector<uint32_t> indices; // into positions
+    SharedVector<int32_t> triangleNeighbours;
     bool hasNeighbours = false;
     float posX = 0.0f, posY = 0.0f, posZ = 0.0f;
     float yaw = 0.0f, pitch = 0.0f, roll = 0.0f; // degrees about Y, X, Z
@@ -101,6 +104,7 @@ struct VentPlacement {
     int32_t parentIndex = -1;
     glm::vec3 localPos{0.0f};
     glm::vec3 localNormal{0.0f, 0.0f, 1.0f};
+    float width = 0.0f, length = 0.0f; // as built, so the channel can be drawn again
 };
 
 struct EjectorPlacement {

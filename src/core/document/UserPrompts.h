@@ -19,6 +19,9 @@ enum class OverwritePrompt { None, Ask };
 
 enum class MessageAnswer { Ok, Yes, No };
 
+// The answers to the question asked before unsaved changes would be lost.
+enum class SaveChoice { Save, DontSave, Cancel };
+
 // A modal progress display; it closes when the object is destroyed.
 class ProgressDisplay {
 public:
@@ -40,6 +43,8 @@ public:
     virtual std::optional<std::string> ChooseSaveFile(const std::string& message, const std::string& defaultFolder,
                                                       const std::string& defaultName, const std::string& wildcard,
                                                       OverwritePrompt overwrite) = 0;
+    // Save / Don't Save / Cancel, with the warning icon.
+    virtual SaveChoice AskSaveChanges(const std::string& text, const std::string& caption) = 0;
 };
 
 // Shows nothing and answers No to every question.
@@ -51,6 +56,8 @@ public:
                                               const std::string&, OverwritePrompt) override {
         return std::nullopt;
     }
+    // Nothing is kept where no one can answer.
+    SaveChoice AskSaveChanges(const std::string&, const std::string&) override { return SaveChoice::DontSave; }
 };
 
 } // namespace tavrel

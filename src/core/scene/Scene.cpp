@@ -38,8 +38,9 @@ void Scene::Release(GpuMesh& gpu) {
     gpu = GpuMesh{};
 }
 
-void Scene::Notify() {
+void Scene::Notify(const char* step) {
     if (notifyEdited) notifyEdited();
+    RecordStep(step);
 }
 
 void Scene::AnnounceRemoval() {
@@ -93,12 +94,14 @@ void Scene::PasteClipboard() {
     }
     if (!added.empty()) selection = added;
     uploader->RequestRepaint();
+    if (!added.empty()) RecordStep("Paste");
 }
 
 void Scene::DeleteSelection() {
     std::vector<int32_t> sorted = selection;
     std::sort(sorted.rbegin(), sorted.rend());
     sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const size_t partsBefore = parts.size();
     for (int32_t index : sorted) {
         if (!ValidPart(index, parts.size())) continue;
         for (auto it = vents.begin(); it != vents.end();) {
@@ -133,6 +136,7 @@ void Scene::DeleteSelection() {
     RebuildGateMeshes();
     AnnounceRemoval();
     uploader->RequestRepaint();
+    if (parts.size() != partsBefore) RecordStep("Delete");
 }
 
 void Scene::ReleaseFeatureMeshes() {

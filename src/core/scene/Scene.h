@@ -4,6 +4,7 @@
 #include "document/FixtureDefinition.h"
 #include "document/MeshUploader.h"
 #include "document/MouldResults.h"
+#include "document/SceneRecords.h"
 #include "document/SceneTypes.h"
 #include "document/UserPrompts.h"
 #include "geometry/TriangleMesh.h"
@@ -54,8 +55,8 @@ struct SurfaceHit {
 
 // A copied part: everything but its position.
 struct ClipboardEntry {
-    std::vector<float> positions;
-    std::vector<uint32_t> indices;
+    SharedVector<float> positions;
+    SharedVector<uint32_t> indices;
     std::string sourcePath;
     TopoDS_Shape shape;
     bool hasSolid = false;
@@ -88,6 +89,10 @@ public:
     // Called whenever parts or features leave the scene: an index or a face remembered
     // elsewhere may now name another item, or none.
     std::function<void()> itemsRemoved;
+    // Called after every finished change a save would store, with the step's name ("Place Gate").
+    std::function<void(const std::string& step)> stepDone;
+    // Reports a step finished outside the scene's own edits (a drag, a change of fixture).
+    void RecordStep(const std::string& step);
 
     // --- Import
     // Imports a part model and appends it to `parts`; failures are shown, the scene stays as it was.
@@ -192,6 +197,11 @@ public:
     MeshUploader& Uploader() const { return *uploader; }
     MouldParameters Dimensions() const;
 
+    // --- Edit history
+    // Puts earlier records back. Parts and halves with the same geometry as one in the scene
+    // keep its display mesh (and a half its cut); features are rebuilt.
+    void RestoreRecords(SceneRecords records);
+
     std::vector<SceneObject> fixtureHalves; // Mould Half A, then Mould Half B
     std::vector<SceneObject> parts;
     std::vector<int32_t> selection;                    // indices into parts, in selection order
@@ -222,7 +232,8 @@ private:
     void Upload(const TriangleMesh& mesh, GpuMesh& gpu);
     void Release(GpuMesh& gpu);
     void ReleaseFeatureMeshes();
-    void Notify();
+    void Notify(const char* step);
+    void AdoptDisplayMeshes(std::vector<SceneObject>& incoming, std::vector<SceneObject>& present);
     void AnnounceRemoval();
 
     UserPrompts* prompts;

@@ -154,7 +154,7 @@ void Scene::AlignPartToVertical(int32_t part, const glm::vec3& direction, const 
     object.posY = -after.y;
 
     FollowParents({part});
-    Notify();
+    Notify("Align");
 }
 
 void Scene::AlignFaceToParting(int32_t part, const std::vector<int32_t>& triangles, const glm::vec3& normal) {

@@ -8,7 +8,7 @@ void Scene::PlaceVent(const PartingHit& hit) {
             LinkToPart(hit.point, hit.normal, hit.part));
     RebuildVentOverlays();
     uploader->RequestRepaint();
-    Notify();
+    Notify("Place Vent");
 }
 
 void Scene::PlaceRunner(const glm::vec3& groundPoint) {
@@ -17,7 +17,7 @@ void Scene::PlaceRunner(const glm::vec3& groundPoint) {
     runnerPoints.push_back(runner);
     RebuildRunnersAndGates();
     uploader->RequestRepaint();
-    Notify();
+    Notify("Place Runner");
 }
 
 void Scene::PlaceGate(const PartingHit& hit) {
@@ -32,7 +32,7 @@ void Scene::PlaceGate(const PartingHit& hit) {
     UpdateGateFeeds();
     RebuildGateMeshes();
     uploader->RequestRepaint();
-    Notify();
+    Notify("Place Gate");
 }
 
 void Scene::PlaceEjector(const glm::vec3& point) {
@@ -41,7 +41,7 @@ void Scene::PlaceEjector(const glm::vec3& point) {
     ejectors.push_back(ejector);
     RebuildEjectorMeshes();
     uploader->RequestRepaint();
-    Notify();
+    Notify("Place Ejector");
 }
 
 void Scene::RemoveVent(size_t index) {
@@ -51,7 +51,7 @@ void Scene::RemoveVent(size_t index) {
     RebuildVentOverlays();
     uploader->RequestRepaint();
     AnnounceRemoval();
-    Notify();
+    Notify("Remove Vent");
 }
 
 void Scene::RemoveRunner(size_t index) {
@@ -62,7 +62,7 @@ void Scene::RemoveRunner(size_t index) {
     RebuildRunnersAndGates();
     uploader->RequestRepaint();
     AnnounceRemoval();
-    Notify();
+    Notify("Remove Runner");
 }
 
 void Scene::RemoveGate(size_t index) {
@@ -74,7 +74,7 @@ void Scene::RemoveGate(size_t index) {
     RebuildGateMeshes();
     uploader->RequestRepaint();
     AnnounceRemoval();
-    Notify();
+    Notify("Remove Gate");
 }
 
 void Scene::RemoveEjector(size_t index) {
@@ -84,7 +84,7 @@ void Scene::RemoveEjector(size_t index) {
     RebuildEjectorMeshes();
     uploader->RequestRepaint();
     AnnounceRemoval();
-    Notify();
+    Notify("Remove Ejector");
 }
 
 void Scene::ClearVents() {
@@ -94,7 +94,7 @@ void Scene::ClearVents() {
     RebuildVentOverlays();
     uploader->RequestRepaint();
     AnnounceRemoval();
-    Notify();
+    Notify("Clear Vents");
 }
 
 void Scene::ClearRunners() {
@@ -108,7 +108,7 @@ void Scene::ClearRunners() {
     RebuildGateMeshes();
     uploader->RequestRepaint();
     AnnounceRemoval();
-    Notify();
+    Notify("Clear Runners");
 }
 
 void Scene::ClearGates() {
@@ -121,7 +121,7 @@ void Scene::ClearGates() {
     RebuildGateMeshes();
     uploader->RequestRepaint();
     AnnounceRemoval();
-    Notify();
+    Notify("Clear Gates");
 }
 
 void Scene::ClearEjectors() {
@@ -130,7 +130,7 @@ void Scene::ClearEjectors() {
     ejectors.clear();
     uploader->RequestRepaint();
     AnnounceRemoval();
-    Notify();
+    Notify("Clear Ejectors");
 }
 
 void Scene::MoveVent(size_t index, const PartingHit& hit) {

@@ -51,6 +51,8 @@ VentPlacement Scene::BuildVent(const glm::vec3& pos, const glm::vec3& normal, fl
     vent.hasExit = channel.valid;
     vent.overrunStart = overrunStart;
     vent.overrunEnd = overrunEnd;
+    vent.width = width;
+    vent.length = length;
     if (const auto mouth = VentMouth(channel, width, length)) {
         vent.footprint = *mouth;
         vent.hasFootprint = true;
@@ -178,12 +180,12 @@ void Scene::PlaceSprue() {
     RebuildSprueOverlays();
     RebuildRunnersAndGates();
     uploader->RequestRepaint();
-    Notify();
+    Notify("Place Sprue");
 }
 
 void Scene::ClearSprue() {
     DropSprue();
-    Notify();
+    Notify("Clear Sprue");
 }
 
 void Scene::UpdateGateFeeds() {

@@ -21,8 +21,9 @@ const char* const kHalfNotSolid =
 } // namespace
 
 void Scene::ImportModel(const std::string& path) {
-    ImportObject(path, ImportTarget::Part, nullptr);
+    const bool added = ImportObject(path, ImportTarget::Part, nullptr);
     uploader->RequestRepaint();
+    if (added) RecordStep("Import Model");
 }
 
 void Scene::ImportFixtureHalf(const std::string& path, const HalfTransform& placement) {

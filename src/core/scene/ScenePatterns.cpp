@@ -202,7 +202,7 @@ void Scene::CircularPattern(int32_t count, bool useRadius, float radius, bool ro
     const PatternLayout layout = CircularLayout(parts[*source], count, useRadius, radius, rotateCopies);
     FollowParents(ApplyLayout(*this, *uploader, *source, layout));
     uploader->RequestRepaint();
-    Notify();
+    Notify("Circular Pattern");
 }
 
 void Scene::GridPattern(int32_t countX, int32_t countZ, bool mirrorX, bool mirrorZ, bool useSize, float length,
@@ -214,7 +214,7 @@ void Scene::GridPattern(int32_t countX, int32_t countZ, bool mirrorX, bool mirro
     const PatternLayout layout = GridLayout(parts[*source], countX, countZ, mirrorX, mirrorZ, useSize, length, width);
     FollowParents(ApplyLayout(*this, *uploader, *source, layout));
     uploader->RequestRepaint();
-    Notify();
+    Notify("Grid Pattern");
 }
 
 } // namespace tavrel

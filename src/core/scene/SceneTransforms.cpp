@@ -30,7 +30,7 @@ void Scene::TranslateSelection(float dx, float dy, float dz) {
     if (edited == 0) return;
     FollowParents(selection);
     uploader->RequestRepaint();
-    Notify();
+    Notify("Move");
 }
 
 void Scene::RotateSelection(float ax, float ay, float az) {
@@ -42,7 +42,7 @@ void Scene::RotateSelection(float ax, float ay, float az) {
     if (edited == 0) return;
     FollowParents(selection);
     uploader->RequestRepaint();
-    Notify();
+    Notify("Rotate");
 }
 
 void Scene::ScaleSelection(float factor) {
@@ -54,7 +54,7 @@ void Scene::ScaleSelection(float factor) {
     if (edited == 0) return;
     FollowParents(selection);
     uploader->RequestRepaint();
-    Notify();
+    Notify("Scale");
 }
 
 void Scene::CenterSelection() {
@@ -70,7 +70,7 @@ void Scene::CenterSelection() {
     });
     FollowParents(selection);
     uploader->RequestRepaint();
-    Notify();
+    Notify("Center");
 }
 
 void Scene::DragSelection(float dx, float dy, const Camera& camera) {

@@ -85,7 +85,23 @@ bool ViewportInteraction::ButtonDown(MouseButton button, int x, int y, DragModif
     return false;
 }
 
-void ViewportInteraction::ButtonUp(MouseButton button) { drag.ButtonUp(button); }
+void ViewportInteraction::ButtonUp(MouseButton button) {
+    drag.ButtonUp(button);
+    if (button != MouseButton::Left) return;
+    // A whole drag is one step, however many motions it took.
+    if (partsDragged) scene.RecordStep("Move Parts");
+    if (featureDragged) {
+        ApplyPendingDrag();
+        switch (mode) {
+        case M::EditVent: scene.RecordStep("Move Vent"); break;
+        case M::EditRunner: scene.RecordStep("Move Runner"); break;
+        case M::EditGate: scene.RecordStep("Move Gate"); break;
+        case M::EditEjector: scene.RecordStep("Move Ejector"); break;
+        default: break;
+        }
+    }
+    partsDragged = featureDragged = false;
+}
 
 HoverMarker* ViewportInteraction::HoverFor(InteractionMode m) {
     switch (m) {
@@ -144,11 +160,13 @@ bool ViewportInteraction::Motion(int x, int y, DragModifiers modifiers) {
                                 IsAlign(mode) || (IsEdit(mode) && editIndex < 0);
         if (mode == M::Select && !scene.selection.empty()) {
             scene.DragSelection(travel->x, travel->y, camera);
+            partsDragged = true;
             changed = true;
         } else if (IsEdit(mode) && editIndex >= 0) {
             dragX = x;
             dragY = y;
             dragPending = true;
+            featureDragged = true;
             changed = true;
         } else if (cameraDrag) {
             ViewDrag::LeftDrag(*travel, modifiers, camera);

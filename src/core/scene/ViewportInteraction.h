@@ -83,6 +83,8 @@ private:
     int32_t editIndex = -1;
     int dragX = 0, dragY = 0;
     bool dragPending = false;
+    bool partsDragged = false; // since the left button went down
+    bool featureDragged = false;
     HoverMarker ventHover, runnerHover, gateHover, ejectorHover;
     int alignHoverX = 0, alignHoverY = 0;
 };

@@ -17,6 +17,7 @@
 #include <wx/panel.h>
 #include <wx/simplebook.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
 
 #include <filesystem>
 
@@ -24,7 +25,8 @@ namespace tavrel {
 
 MainFrame::MainFrame(const FixtureDefinition& fixture, MainFrameServices services)
     : wxFrame(nullptr, wxID_ANY, "Tavrel - New Project", wxDefaultPosition, wxSize(1200, 800)),
-      settingsFile(services.settingsFile), currentFixture(fixture) {
+      settingsFile(services.settingsFile), currentFixture(fixture), recoveryFile(services.recoveryFile),
+      recoveryInterval(RecoveryInterval()) {
     if (services.fixturesFolder.empty()) services.fixturesFolder = DefaultFixturesFolder();
     prompts = services.prompts;
     if (!prompts) {
@@ -66,6 +68,7 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, MainFrameServices service
     viewport->SetDropTarget(new ModelFileDropTarget(this));
     viewport->SetFeedParameters(this);
     viewport->SetNotifyEdited([this] { OnSceneEdited(); });
+    viewport->GetScene().stepDone = [this](const std::string& step) { CommitStep(step); };
     viewport->SetResetToolButtons([this] { ResetToolButtons(); });
     viewport->SetSprueDraftForInjectionPoint([this](const InjectionPoint& p) { SetSprueDraftForInjectionPoint(p); });
 
@@ -78,10 +81,21 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, MainFrameServices service
     SetPageButtons(0);
     ResetToolButtons();
     if (!currentFixture.modelA.empty() && !currentFixture.modelB.empty()) LoadFixtureIntoScene(currentFixture);
+    StartHistory();
+    Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
+    // The copy is written between events, never in the middle of one: a modal dialog (an
+    // import's progress, a question) disables the window while its operation runs.
+    recoveryTimer = new wxTimer(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (IsEnabled()) WriteRecoveryWhenDue();
+    });
+    recoveryTimer->Start(1000);
     RequestRoundedCorners(this);
 }
 
 MainFrame::~MainFrame() {
+    recoveryTimer->Stop();
+    delete recoveryTimer;
     // The viewport reads the dimensions and shows prompts through this window until it goes.
     DestroyChildren();
     if (GetMenuBar() == prepareMenuBar)
@@ -156,7 +170,8 @@ void MainFrame::OnSceneEdited() {
 }
 
 void MainFrame::SetProjectTitle(const std::string& path) {
-    SetTitle("Tavrel - " + wxString::FromUTF8(std::filesystem::path(path).stem().string()));
+    projectName = path.empty() ? "New Project" : std::filesystem::path(path).stem().string();
+    RefreshTitle();
 }
 
 } // namespace tavrel

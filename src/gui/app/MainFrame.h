@@ -2,10 +2,12 @@
 
 #include "app/FrameDialogs.h"
 #include "app/ToggleDebounce.h"
+#include "scene/EditHistory.h"
 #include "document/FeedParameters.h"
 #include "document/FixtureDefinition.h"
 #include "document/MouldParameters.h"
 #include "scene/ProjectSnapshot.h"
+#include "document/RecoveryFile.h"
 #include "document/Settings.h"
 #include "document/UserPrompts.h"
 #include "scene/InteractionMode.h"
@@ -13,6 +15,7 @@
 #include <wx/frame.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -21,6 +24,8 @@
 #include <vector>
 
 class wxBoxSizer;
+class wxCloseEvent;
+class wxTimer;
 class wxChoice;
 class wxMenuBar;
 class wxPanel;
@@ -45,6 +50,7 @@ struct MainFrameServices {
     FrameDialogs* dialogs = nullptr;
     std::filesystem::path settingsFile = SettingsPath();
     std::filesystem::path fixturesFolder;
+    std::filesystem::path recoveryFile = DefaultRecoveryFile();
 };
 
 // The six type choices of the tool cards.
@@ -86,6 +92,10 @@ public:
     void EnsureFixtureChosen();
     // Opens a project file as Open Project does once a file is chosen; false when it cannot be read.
     bool OpenProjectFile(const std::string& path);
+    // At start-up: offers the copy an unclean exit left behind; true when it was restored.
+    bool OfferRecovery();
+    // Writes the recovery copy when the design has waited unsaved for the interval.
+    void WriteRecoveryWhenDue();
     void ShowPreparePage();
     void ShowPreviewPage();
 
@@ -93,6 +103,8 @@ public:
     void OnNewProject();
     void OnOpenProject();
     void OnSaveProject();
+    void OnUndo();
+    void OnRedo();
     void OnCreateFixture();
     void OnChangeFixture();
     void OnImportModel();
@@ -120,6 +132,8 @@ public:
     const FixtureDefinition& CurrentFixture() const { return currentFixture; }
     int CurrentPage() const { return currentPage; }
     UserPrompts& Prompts() const { return *prompts; }
+    const EditHistory& History() const { return history; }
+    bool IsModified() const { return history.IsModified(); }
 
     // --- Controls, for the commands and for tests
     wxTextCtrl* ParameterField(ParameterId id) const { return parameterFields[static_cast<size_t>(id)]; }
@@ -172,6 +186,21 @@ private:
     void SetPageButtons(int page);
     void OnSceneEdited();
     void SetProjectTitle(const std::string& path);
+    // --- Edit history and unsaved changes
+    DesignSettings CaptureSettings() const;
+    void ApplySettings(const DesignSettings& settings);
+    void CommitStep(const std::string& step, const std::string& mergeKey = {});
+    // A design starts (new, opened): no steps, nothing unsaved.
+    void StartHistory();
+    void AfterHistoryMove();
+    void RefreshTitle();
+    void RefreshEditMenu();
+    // True when the command may go on: nothing unsaved, saved, or the user chose not to save.
+    bool ConfirmDiscard(const std::string& beforeWhat);
+    // Writes the project; the dialog is shown when asked for or when there is no path yet.
+    bool SaveProject(bool chooseFile);
+    void OnClose(wxCloseEvent& event);
+    void DropRecovery();
     std::optional<FixtureDefinition> LastOrChosenFixture();
     void RemoveFixtureAndVents();
 
@@ -182,10 +211,17 @@ private:
     std::filesystem::path settingsFile;
 
     std::string projectPath;
+    std::string projectName = "New Project";
+    EditHistory history;
     FixtureDefinition currentFixture;
     UnitSystem unitSystem = UnitSystem::Metric;
     MouldState mouldState = MouldState::NotGenerated;
     int currentPage = 0;
+    std::filesystem::path recoveryFile;
+    std::chrono::seconds recoveryInterval{30};
+    uint64_t recoveredRevision = 0; // the revision the recovery copy holds
+    std::optional<std::chrono::steady_clock::time_point> unsavedSince;
+    wxTimer* recoveryTimer = nullptr;
 
     wxMenuBar* prepareMenuBar = nullptr;
     wxMenuBar* previewMenuBar = nullptr;

@@ -3,7 +3,10 @@
 #include "app/MainFrameIds.h"
 #include "import/MeshImportQuality.h"
 
+#include <wx/accel.h>
 #include <wx/menu.h>
+
+#include <string>
 
 namespace tavrel {
 
@@ -14,6 +17,10 @@ void MainFrame::BuildMenuBars() {
     file->Append(FrameId::SaveProject, "Save Project...\tCtrl+S");
     file->AppendSeparator();
     file->Append(FrameId::Exit, "Exit\tAlt+F4");
+
+    auto* edit = new wxMenu;
+    edit->Append(wxID_UNDO, "Undo\tCtrl+Z");
+    edit->Append(wxID_REDO, "Redo\tCtrl+Y");
 
     auto* fixture = new wxMenu;
     fixture->Append(FrameId::CreateFixture, "Create Fixture...");
@@ -37,6 +44,7 @@ void MainFrame::BuildMenuBars() {
 
     prepareMenuBar = new wxMenuBar;
     prepareMenuBar->Append(file, "&File");
+    prepareMenuBar->Append(edit, "&Edit");
     prepareMenuBar->Append(fixture, "&Fixture");
     prepareMenuBar->Append(units, "&Units");
     prepareMenuBar->Append(import, "&Import");
@@ -58,8 +66,23 @@ void MainFrame::BindCommands() {
     onMenu(FrameId::CreateFixture, &MainFrame::OnCreateFixture);
     onMenu(FrameId::ChangeFixture, &MainFrame::OnChangeFixture);
     onMenu(FrameId::ImportModel, &MainFrame::OnImportModel);
+    onMenu(wxID_UNDO, &MainFrame::OnUndo);
+    onMenu(wxID_REDO, &MainFrame::OnRedo);
+    // A second shortcut for Redo; a menu item shows only one.
+    wxAcceleratorEntry redo(wxACCEL_CTRL | wxACCEL_SHIFT, 'Z', wxID_REDO);
+    SetAcceleratorTable(wxAcceleratorTable(1, &redo));
+    // Asks about unsaved changes like any other close.
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) { Close(true); }, FrameId::Exit);
+        wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, FrameId::Exit);
+    // Typing in a dimension field (or the shrinkage card) is a step; keystrokes in one field merge.
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        CommitStep("Change Dimensions", "field " + std::to_string(event.GetId()));
+    });
+    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
+        event.Skip();
+        CommitStep("Change Shrinkage");
+    });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnUnits(UnitSystem::Metric); }, FrameId::Metric);
     Bind(

@@ -122,6 +122,7 @@ void MainFrame::OnUnits(UnitSystem target) {
     unitSystem = target;
     // Keeps the radio items in step when the switch did not come from the menu.
     prepareMenuBar->Check(target == UnitSystem::Metric ? FrameId::Metric : FrameId::Imperial, true);
+    CommitStep("Change Units");
 }
 
 } // namespace tavrel

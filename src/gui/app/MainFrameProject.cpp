@@ -31,6 +31,7 @@ void MainFrame::EnsureFixtureChosen() {
     SetSetting("lastFixture", chosen->fixturePath, settingsFile);
     currentFixture = *chosen;
     LoadFixtureIntoScene(currentFixture);
+    StartHistory();
 }
 
 void MainFrame::UseFixture(const FixtureDefinition& fixture) {
@@ -49,17 +50,20 @@ std::optional<FixtureDefinition> MainFrame::LastOrChosenFixture() {
 }
 
 void MainFrame::OnNewProject() {
+    if (!ConfirmDiscard("starting a new project")) return;
     const auto fixture = LastOrChosenFixture();
     if (!fixture) return;
     viewport->GetScene().ClearScene();
     currentFixture = *fixture;
     LoadFixtureIntoScene(currentFixture);
     projectPath.clear();
-    SetTitle("Tavrel - New Project");
     mouldState = MouldState::NotGenerated;
+    StartHistory();
+    SetProjectTitle("");
 }
 
 void MainFrame::OnOpenProject() {
+    if (!ConfirmDiscard("opening another project")) return;
     const auto path = dialogs->ChooseFile({FileChoice::Mode::Open, "Open Project", kProjectWildcard, "", ""});
     if (path) OpenProjectFile(*path);
 }
@@ -73,28 +77,37 @@ bool MainFrame::OpenProjectFile(const std::string& path) {
     }
     ApplyProjectData(viewport->GetScene(), data, *this, *prompts);
     projectPath = path;
-    SetProjectTitle(projectPath);
     mouldState = MouldState::NotGenerated;
+    StartHistory();
+    SetProjectTitle(projectPath);
     return true;
 }
 
-void MainFrame::OnSaveProject() {
-    FileChoice request{FileChoice::Mode::Save, "Save Project", kProjectWildcard, "", ""};
-    if (!projectPath.empty()) {
-        const std::filesystem::path current(projectPath);
-        request.defaultFolder = current.parent_path().string();
-        request.defaultName = current.filename().string();
+void MainFrame::OnSaveProject() { SaveProject(true); }
+
+bool MainFrame::SaveProject(bool chooseFile) {
+    std::optional<std::string> path = projectPath;
+    if (chooseFile || projectPath.empty()) {
+        FileChoice request{FileChoice::Mode::Save, "Save Project", kProjectWildcard, "", ""};
+        if (!projectPath.empty()) {
+            const std::filesystem::path current(projectPath);
+            request.defaultFolder = current.parent_path().string();
+            request.defaultName = current.filename().string();
+        }
+        path = dialogs->ChooseFile(request);
     }
-    const auto path = dialogs->ChooseFile(request);
-    if (!path) return;
+    if (!path) return false;
     const ProjectData data = BuildProjectData(viewport->GetScene(), Current(), currentFixture.fixturePath);
     std::string error;
     if (!WriteProjectFile(*path, data, error)) {
         prompts->ShowMessage(error, "Save Failed", MessageStyle::Error);
-        return;
+        return false;
     }
     projectPath = *path;
+    history.MarkSaved();
+    DropRecovery();
     SetProjectTitle(projectPath);
+    return true;
 }
 
 void MainFrame::OnCreateFixture() { dialogs->CreateFixture(); }
@@ -115,6 +128,7 @@ void MainFrame::RemoveFixtureAndVents() {
 }
 
 void MainFrame::OnChangeFixture() {
+    if (!ConfirmDiscard("changing the fixture")) return;
     const auto chosen = dialogs->ChooseFixture(GetLastFixture(settingsFile));
     if (!chosen) return;
     SetSetting("lastFixture", chosen->fixturePath, settingsFile);
@@ -122,6 +136,7 @@ void MainFrame::OnChangeFixture() {
     RemoveFixtureAndVents();
     LoadFixtureIntoScene(currentFixture);
     mouldState = MouldState::NotGenerated;
+    CommitStep("Change Fixture");
 }
 
 } // namespace tavrel

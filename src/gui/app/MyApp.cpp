@@ -19,8 +19,10 @@ bool MyApp::OnInit() {
         frame->CallAfter([frame, project, loaded] {
             if (!frame->OpenProjectFile(project) && !loaded) frame->EnsureFixtureChosen();
         });
-    } else if (!loaded) {
-        frame->CallAfter(&MainFrame::EnsureFixtureChosen);
+    } else {
+        frame->CallAfter([frame, loaded] {
+            if (!frame->OfferRecovery() && !loaded) frame->EnsureFixtureChosen();
+        });
     }
     return true;
 }

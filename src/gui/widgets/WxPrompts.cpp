@@ -55,4 +55,15 @@ std::optional<std::string> WxPrompts::ChooseSaveFile(const std::string& message,
     return dialog.GetPath().utf8_string();
 }
 
+SaveChoice WxPrompts::AskSaveChanges(const std::string& text, const std::string& caption) {
+    wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption),
+                           wxYES_NO | wxCANCEL | wxICON_WARNING);
+    dialog.SetYesNoCancelLabels("Save", "Don't Save", "Cancel");
+    switch (dialog.ShowModal()) {
+    case wxID_YES: return SaveChoice::Save;
+    case wxID_NO: return SaveChoice::DontSave;
+    default: return SaveChoice::Cancel;
+    }
+}
+
 } // namespace tavrel

@@ -99,9 +99,10 @@ TEST_F(MainFrameLayout, EveryIdentifierReachesAControlOrMenuItem) {
         EXPECT_NE(menus->FindItem(id), nullptr) << id;
     EXPECT_EQ(menus->FindItem(FrameId::NewProject)->GetItemLabel(), "New Project...\tCtrl+N");
     EXPECT_EQ(menus->FindItem(FrameId::ImportModel)->GetItemLabel(), "Import Model...\tCtrl+I");
-    EXPECT_EQ(menus->GetMenuCount(), 4u);
+    EXPECT_EQ(menus->GetMenuCount(), 5u);
     EXPECT_EQ(menus->GetMenuLabel(0), "&File");
-    EXPECT_EQ(menus->GetMenuLabel(3), "&Import");
+    EXPECT_EQ(menus->GetMenuLabel(1), "&Edit");
+    EXPECT_EQ(menus->GetMenuLabel(4), "&Import");
 }
 
 TEST_F(MainFrameLayout, PreviewMenuBarHoldsOnlyExit) {

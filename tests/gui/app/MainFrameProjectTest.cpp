@@ -174,7 +174,8 @@ TEST_F(MainFrameProject, ChangeFixtureKeepsPartsAndGatesButRemovesVents) {
     EXPECT_FALSE(scene.mouldOutline.empty());
     EXPECT_EQ(frame->CurrentFixture(), second);
     EXPECT_EQ(GetLastFixture(SettingsFile()), second.fixturePath);
-    EXPECT_EQ(frame->GetTitle(), "Tavrel - kept");
+    // The project keeps its name; the change is unsaved.
+    EXPECT_EQ(frame->GetTitle(), "*Tavrel - New Project");
     EXPECT_EQ(frame->GetMouldState(), MouldState::NotGenerated);
 }
 

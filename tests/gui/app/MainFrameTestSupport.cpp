@@ -84,6 +84,7 @@ MainFrame* MainFrameTest::MakeFrame(const FixtureDefinition& fixture) {
     services.dialogs = &dialogs;
     services.settingsFile = SettingsFile();
     services.fixturesFolder = temp.Path() / "fixtures";
+    services.recoveryFile = RecoveryFile();
     frame = new MainFrame(fixture, services);
     ShowAndSettle(frame);
     return frame;

@@ -52,6 +52,7 @@ protected:
     // Sends a button, toggle or menu event with the identifier as a click would.
     void Click(int id, wxEventType type = wxEVT_BUTTON);
     std::filesystem::path SettingsFile() const { return temp.Path() / "tavrel.cfg"; }
+    std::filesystem::path RecoveryFile() const { return temp.Path() / "recovery.tvp"; }
 
     TempFolder temp;
     RecordingPrompts prompts;

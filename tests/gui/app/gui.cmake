@@ -1,6 +1,7 @@
 # The start-up dialog, the object dialogs, the main window and its commands, driven through their handlers with scripted dialogs.
 add_executable(tavrel_app_gui_tests
   gui/app/MainFrameCommandsTest.cpp
+  gui/app/MainFrameHistoryTest.cpp
   gui/app/ObjectDialogsTest.cpp
   gui/app/StartupDialogTest.cpp
   gui/app/MainFrameLayoutTest.cpp
@@ -11,6 +12,8 @@ add_executable(tavrel_app_gui_tests
   gui/app/MainFrameTestSupport.h
   gui/app/ModelFileDropTargetTest.cpp
   gui/app/WxFrameDialogsTest.cpp
+  gui/gl/CanvasScenario.cpp
+  gui/gl/CanvasScenario.h
 )
 target_link_libraries(tavrel_app_gui_tests PRIVATE tavrel_app tavrel_gui_test_main)
 add_dependencies(tavrel_app_gui_tests tavrel_demo_fixture)

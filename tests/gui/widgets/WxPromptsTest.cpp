@@ -49,6 +49,20 @@ INSTANTIATE_TEST_SUITE_P(Answers, WxPromptsAnswerTest,
                                          AnswerCase{MessageStyle::Error, wxID_OK, MessageAnswer::Ok},
                                          AnswerCase{MessageStyle::Information, wxID_OK, MessageAnswer::Ok}));
 
+TEST(WxPrompts, SaveChangesQuestionHasThreeAnswersAndTheWarningIcon) {
+    const std::pair<int, SaveChoice> cases[] = {
+        {wxID_YES, SaveChoice::Save}, {wxID_NO, SaveChoice::DontSave}, {wxID_CANCEL, SaveChoice::Cancel}};
+    for (const auto& [button, choice] : cases) {
+        test::ModalAnswerer answerer;
+        answerer.messageAnswer = button;
+        EXPECT_EQ(WxPrompts().AskSaveChanges("Save changes to demo before closing?", "Unsaved Changes"), choice);
+        ASSERT_EQ(answerer.messages.size(), 1u);
+        EXPECT_EQ(answerer.messages[0].text, "Save changes to demo before closing?");
+        EXPECT_EQ(answerer.messages[0].style & (wxYES_NO | wxCANCEL | wxICON_WARNING),
+                  wxYES_NO | wxCANCEL | wxICON_WARNING);
+    }
+}
+
 TEST(WxPrompts, MessagesKeepNonAsciiText) {
     test::ModalAnswerer answerer;
     WxPrompts().ShowMessage("Could not open file: /tmp/m\xC3\xB6ld.step", "Import failed", MessageStyle::Error);
