@@ -4,7 +4,7 @@
 # question must appear, and after Yes the restored design must be the one that was killed.
 #
 # The check: the killed program's recovery copy is the project file text of its scene. The
-# restored program is modified, so it writes its own copy from its own scene after the interval;
+# restored program is modified, so it writes its own copy from its own scene after the 30 s interval;
 # the two texts must be byte for byte equal. The killed copy has no gates while the example has
 # two, so reopening the example or an empty design cannot pass.
 set -euo pipefail
@@ -25,7 +25,6 @@ chmod -R a-w "$scratch/usr"
 cp -r "$scratch/usr/share/tavrel/examples" "$scratch/project"
 chmod -R u+w "$scratch/project"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
-export TAVREL_RECOVERY_SECONDS=2
 mkdir -p "$HOME"
 recovery="$XDG_CONFIG_HOME/tavrel/recovery.tvp"
 project="$scratch/project/demo.tvp"
@@ -56,7 +55,7 @@ sleep 1
 # "Clear all" of the Gates card in the left panel.
 xdotool mousemove --window "$(window_named "Tavrel - demo")" 241 721 click 1
 wait_for 30 has_window "*Tavrel - demo" || { echo "clearing the gates did not modify the project"; exit 1; }
-wait_for 30 recovery_written || { echo "no recovery copy in $recovery"; exit 1; }
+wait_for 60 recovery_written || { echo "no recovery copy in $recovery"; exit 1; }
 cp "$recovery" "$scratch/killed.tvp"
 if grep -q '^\[gate\.' "$scratch/killed.tvp"; then echo "the recovery copy still has the gates"; exit 1; fi
 grep -q '^\[runner\.0\]$' "$scratch/killed.tvp" || { echo "the recovery copy lost the runners"; exit 1; }
@@ -74,7 +73,7 @@ eval "$(xdotool getwindowgeometry --shell "$question")"
 xdotool mousemove --window "$question" $((WIDTH * 3 / 4)) $((HEIGHT - 17)) click 1
 wait_for 60 has_window "*Tavrel - demo" || { echo "the design was not restored as a modified demo"; exit 1; }
 # A copy written atomically is a new file, so a new inode tells the restored program's copy apart.
-wait_for 30 recovery_replaced "$killedInode" || { echo "the restored program wrote no recovery copy"; exit 1; }
+wait_for 60 recovery_replaced "$killedInode" || { echo "the restored program wrote no recovery copy"; exit 1; }
 if ! cmp -s "$scratch/killed.tvp" "$recovery"; then
   echo "the restored design differs from the killed one:"
   diff "$scratch/killed.tvp" "$recovery" || true

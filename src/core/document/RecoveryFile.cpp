@@ -4,7 +4,6 @@
 #include "document/Settings.h"
 #include "document/TextFile.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <sstream>
 
@@ -28,15 +27,6 @@ std::string LocalTime(std::filesystem::file_time_type stamp) {
 } // namespace
 
 std::filesystem::path DefaultRecoveryFile() { return SettingsPath().parent_path() / "recovery.tvp"; }
-
-std::chrono::seconds RecoveryInterval() {
-    if (const char* text = std::getenv("TAVREL_RECOVERY_SECONDS")) {
-        char* end = nullptr;
-        const long seconds = std::strtol(text, &end, 10);
-        if (end != text && seconds >= 0) return std::chrono::seconds(seconds);
-    }
-    return std::chrono::seconds(30);
-}
 
 bool WriteRecoveryFile(const std::filesystem::path& file, const ProjectData& data, const std::string& projectPath) {
     std::error_code ignored;

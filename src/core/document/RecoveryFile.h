@@ -20,9 +20,8 @@ struct RecoveredDesign {
 // In the user's configuration folder, beside the settings.
 std::filesystem::path DefaultRecoveryFile();
 
-// How long a modified design waits before its copy is written: 30 s, or the whole number
-// of seconds in TAVREL_RECOVERY_SECONDS (tests shorten it).
-std::chrono::seconds RecoveryInterval();
+// How long a modified design waits before its copy is written.
+inline constexpr std::chrono::seconds kRecoveryInterval{30};
 
 // Written atomically; false when it could not be.
 bool WriteRecoveryFile(const std::filesystem::path& file, const ProjectData& data, const std::string& projectPath);

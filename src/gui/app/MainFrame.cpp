@@ -25,8 +25,7 @@ namespace tavrel {
 
 MainFrame::MainFrame(const FixtureDefinition& fixture, MainFrameServices services)
     : wxFrame(nullptr, wxID_ANY, "Tavrel - New Project", wxDefaultPosition, wxSize(1200, 800)),
-      settingsFile(services.settingsFile), currentFixture(fixture), recoveryFile(services.recoveryFile),
-      recoveryInterval(RecoveryInterval()) {
+      settingsFile(services.settingsFile), currentFixture(fixture), recoveryFile(services.recoveryFile) {
     if (services.fixturesFolder.empty()) services.fixturesFolder = DefaultFixturesFolder();
     prompts = services.prompts;
     if (!prompts) {

@@ -96,6 +96,8 @@ public:
     bool OfferRecovery();
     // Writes the recovery copy when the design has waited unsaved for the interval.
     void WriteRecoveryWhenDue();
+    // Tests shorten the wait.
+    void SetRecoveryInterval(std::chrono::seconds interval) { recoveryInterval = interval; }
     void ShowPreparePage();
     void ShowPreviewPage();
 
@@ -218,7 +220,7 @@ private:
     MouldState mouldState = MouldState::NotGenerated;
     int currentPage = 0;
     std::filesystem::path recoveryFile;
-    std::chrono::seconds recoveryInterval{30};
+    std::chrono::seconds recoveryInterval = kRecoveryInterval;
     uint64_t recoveredRevision = 0; // the revision the recovery copy holds
     std::optional<std::chrono::steady_clock::time_point> unsavedSince;
     wxTimer* recoveryTimer = nullptr;

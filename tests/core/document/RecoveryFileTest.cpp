@@ -30,15 +30,5 @@ TEST(RecoveryFileTest, KeepsTheDesignAndWhereItWasSaved) {
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(RecoveryFileTest, IntervalIsThirtySecondsUnlessSetForTests) {
-    unsetenv("TAVREL_RECOVERY_SECONDS");
-    EXPECT_EQ(RecoveryInterval(), std::chrono::seconds(30));
-    setenv("TAVREL_RECOVERY_SECONDS", "2", 1);
-    EXPECT_EQ(RecoveryInterval(), std::chrono::seconds(2));
-    setenv("TAVREL_RECOVERY_SECONDS", "soon", 1);
-    EXPECT_EQ(RecoveryInterval(), std::chrono::seconds(30));
-    unsetenv("TAVREL_RECOVERY_SECONDS");
-}
-
 } // namespace
 } // namespace tavrel

@@ -189,9 +189,8 @@ TEST_F(MainFrameHistory, DontSaveGoesOnAndSavedDesignsAreNotAskedAbout) {
 }
 
 TEST_F(MainFrameHistory, AnUnsavedDesignSurvivesAnUncleanExit) {
-    setenv("TAVREL_RECOVERY_SECONDS", "0", 1);
     BuildFrame();
-    unsetenv("TAVREL_RECOVERY_SECONDS");
+    frame->SetRecoveryInterval(std::chrono::seconds(0));
     PlaceGate();
     frame->WriteRecoveryWhenDue();
     ASSERT_TRUE(std::filesystem::exists(RecoveryFile()));
