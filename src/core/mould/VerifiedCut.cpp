@@ -81,6 +81,15 @@ bool Within(const Bnd_Box& inner, Bnd_Box outer, double gap) {
     return a0 >= x0 && b0 >= y0 && c0 >= z0 && a1 <= x1 && b1 <= y1 && c1 <= z1;
 }
 
+// A solid the cut left behind inside the tool is what is left of the tool, not of the half.
+bool LeavesSolidInside(const TopoDS_Shape& result, const TopoDS_Shape& before, const Bnd_Box& toolBox) {
+    if (SolidCount(result) <= SolidCount(before)) return false;
+    const double gap = 1e-4 * std::sqrt(toolBox.SquareExtent());
+    for (TopExp_Explorer solidIt(result, TopAbs_SOLID); solidIt.More(); solidIt.Next())
+        if (Within(BoxOf(solidIt.Current()), toolBox, gap)) return true;
+    return false;
+}
+
 double BoxVolume(const Bnd_Box& box) {
     if (box.IsVoid()) return 0.0;
     double x0, y0, z0, x1, y1, z1;
@@ -238,12 +247,7 @@ bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, const Too
         if (!earlier.box.IsOut(probe.box)) slack += earlier.volume;
     if (removed > expected + tolerance || removed < expected - slack - tolerance) return false;
 
-    // A solid the cut left behind inside the tool is what is left of the tool, not of the half.
-    if (SolidCount(result) > SolidCount(work)) {
-        const double gap = 1e-4 * std::sqrt(probe.box.SquareExtent());
-        for (TopExp_Explorer solidIt(result, TopAbs_SOLID); solidIt.More(); solidIt.Next())
-            if (Within(BoxOf(solidIt.Current()), probe.box, gap)) return false;
-    }
+    if (LeavesSolidInside(result, work, probe.box)) return false;
 
     // All the tool held inside the blank left the half: nothing can be left inside the tool.
     if (removed >= expected - tolerance) return true;
@@ -377,15 +381,8 @@ bool VerifiedCutter::BatchRight(const TopoDS_Shape& result, double removed,
     }
     if (removed > expected + tolerance || removed < expected - tolerance) return false;
 
-    if (SolidCount(result) > SolidCount(work)) {
-        for (TopExp_Explorer solidIt(result, TopAbs_SOLID); solidIt.More(); solidIt.Next()) {
-            const Bnd_Box solidBox = BoxOf(solidIt.Current());
-            for (const Expectation* expectation : batch) {
-                const Bnd_Box& toolBox = expectation->probe->box;
-                if (Within(solidBox, toolBox, 1e-4 * std::sqrt(toolBox.SquareExtent()))) return false;
-            }
-        }
-    }
+    for (const Expectation* expectation : batch)
+        if (LeavesSolidInside(result, work, expectation->probe->box)) return false;
 
     // The total alone would let one tool's shortfall hide behind another's excess: every
     // tool must have emptied the points inside it.
