@@ -76,8 +76,7 @@ LitProgram LitProgram::Locate(GLuint program) {
     lit.program = program;
     lit.model = Location(program, "uModel");
     lit.normalMatrix = Location(program, "uNormalMatrix");
-    lit.view = Location(program, "uView");
-    lit.proj = Location(program, "uProj");
+    lit.viewProj = Location(program, "uViewProj");
 
     lit.cameraPos = Location(program, "uCameraPos");
     lit.lightDir = Location(program, "uLightDir");
@@ -94,8 +93,9 @@ LitProgram LitProgram::Locate(GLuint program) {
 void UseLitProgram(const LitProgram& lit, const glm::mat4& view, const glm::mat4& proj, const glm::vec3& eye,
                    const LitMaterial& material) {
     glUseProgram(lit.program);
-    glUniformMatrix4fv(lit.view, 1, GL_FALSE, glm::value_ptr(view));
-    glUniformMatrix4fv(lit.proj, 1, GL_FALSE, glm::value_ptr(proj));
+    // Once here rather than for every vertex.
+    const glm::mat4 viewProj = proj * view;
+    glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform3fv(lit.cameraPos, 1, glm::value_ptr(eye));
     glUniform3fv(lit.lightDir, 1, glm::value_ptr(kLightDirection));
     glUniform3f(lit.lightColor, 1.0f, 1.0f, 1.0f);

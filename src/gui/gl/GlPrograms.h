@@ -43,7 +43,7 @@ inline constexpr glm::vec3 kPartColour{0.8f, 0.8f, 0.85f};
 // tens of times, and a lookup by name costs more than the set.
 struct LitProgram {
     GLuint program = 0;
-    GLint model = -1, normalMatrix = -1, view = -1, proj = -1, cameraPos = -1, lightDir = -1, lightColor = -1;
+    GLint model = -1, normalMatrix = -1, viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1;
     GLint baseColor = -1, alpha = -1, ambient = -1, diffuse = -1, specular = -1, shininess = -1;
 
     // The locations of a linked program (0 gives an empty one).
