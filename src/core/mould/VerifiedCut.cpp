@@ -16,6 +16,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -219,11 +220,22 @@ std::optional<TopoDS_Shape> KernelSubtractAll(const TopoDS_Shape& work, const st
 VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify, Subtraction subtract,
                                BatchSubtraction subtractAll)
     : work(half), verify(verify), subtract(std::move(subtract)), subtractAll(std::move(subtractAll)) {
+    blankBox = BoxOf(half);
     if (!verify) return;
     volume = ledger.Volume(half);
-    blankBox = BoxOf(half);
     fuzzy = blankBox.IsVoid() ? 1e-6 : 1e-5 * std::sqrt(blankBox.SquareExtent());
     blankSlack = std::max(0.0, BoxVolume(blankBox) - volume);
+}
+
+bool VerifiedCutter::Reaches(const Bnd_Box& toolBox) const {
+    if (toolBox.IsVoid() || blankBox.IsVoid()) return true;
+    double a0, b0, c0, a1, b1, c1, x0, y0, z0, x1, y1, z1;
+    toolBox.Get(a0, b0, c0, a1, b1, c1);
+    blankBox.Get(x0, y0, z0, x1, y1, z1);
+    // Boxes grown by their shapes' tolerances overlap by those alone where the shapes touch.
+    const double touch = toolBox.GetGap() + blankBox.GetGap() + Precision::Confusion();
+    return std::min(a1, x1) - std::max(a0, x0) > touch && std::min(b1, y1) - std::max(b0, y0) > touch &&
+           std::min(c1, z1) - std::max(c0, z0) > touch;
 }
 
 std::optional<TopoDS_Shape> VerifiedCutter::Attempt(const TopoDS_Shape& tool, const CutOptions& options) const {
@@ -276,6 +288,7 @@ bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, const Too
 CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     if (tool.IsNull()) return CutOutcome::Skipped;
     if (!verify) {
+        if (!Reaches(BoxOf(tool))) return CutOutcome::Done;
         const auto result = subtract(work, tool, CutOptions{});
         if (!result) {
             record.failed = true;
@@ -293,6 +306,8 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         record.reason = kCutNotClosed;
         return CutOutcome::Failed;
     }
+    // A tool beside the half, or only touching it, takes nothing: the kernel need not say so.
+    if (!Reaches(probe.box)) return CutOutcome::Done;
     // The kernel's own check for solids turned inside out classifies a point against every
     // face of the half, on each cut; the signed volumes known here answer the same question.
     const bool outward = ledger.Outward(work) && expectation.outward;
@@ -361,6 +376,8 @@ std::vector<size_t> VerifiedCutter::Batchable(const std::vector<TopoDS_Shape>& t
         } else {
             box = BoxOf(tools[i]);
         }
+        // Cut alone, it costs no boolean at all.
+        if (!Reaches(box)) continue;
         box.Enlarge(margin);
         if (std::any_of(boxes.begin(), boxes.end(), [&](const Bnd_Box& other) { return !other.IsOut(box); })) continue;
         boxes.push_back(box);

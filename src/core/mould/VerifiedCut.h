@@ -118,6 +118,9 @@ private:
     };
 
     const Expectation& ExpectationOf(const TopoDS_Shape& tool);
+    // Whether a tool in this box can take anything from the blank: not when the boxes are
+    // apart or only touch.
+    bool Reaches(const Bnd_Box& toolBox) const;
     // The tools CutTogether may take in one boolean: apart, and when checked also closed,
     // meshed and outward.
     std::vector<size_t> Batchable(const std::vector<TopoDS_Shape>& tools);

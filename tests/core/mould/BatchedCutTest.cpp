@@ -36,7 +36,7 @@ TEST(BatchedCut, ToolsApartAreCutTogetherEachWithItsOwnFigure) {
         Box(gp_Pnt(-20, -5, -20), 10, 10, 10), // half of it above the plane
         Box(gp_Pnt(-15, 0, -15), 10, 10, 10),  // touches the first: cut alone later
         pin,                                   // 15 mm of it inside the half
-        Box(gp_Pnt(40, -20, 0), 5, 5, 5),      // below the half: takes nothing
+        Box(gp_Pnt(40, -20, 0), 5, 5, 5),      // below the half: left to a cut that needs no boolean
         TopoDS_Shape(),
     };
     auto batches = std::make_shared<int>(0);
@@ -47,12 +47,15 @@ TEST(BatchedCut, ToolsApartAreCutTogetherEachWithItsOwnFigure) {
     };
     VerifiedCutter cutter(kHalfA, true, KernelSubtract, counted);
     std::vector<ToolCut> records(tools.size());
-    EXPECT_EQ(cutter.CutTogether(tools, records), (std::vector<bool>{true, false, true, true, false}));
+    EXPECT_EQ(cutter.CutTogether(tools, records), (std::vector<bool>{true, false, true, false, false}));
     EXPECT_EQ(*batches, 1);
     EXPECT_NEAR(records[0].removed, 500.0, 1e-3);
     EXPECT_NEAR(records[2].removed, M_PI * 2.25 * 15.0, 5e-3 * M_PI * 2.25 * 15.0);
-    EXPECT_NEAR(records[3].removed, 0.0, 1e-6);
     EXPECT_NEAR(ShapeVolume(kHalfA) - ShapeVolume(cutter.Shape()), 500.0 + M_PI * 2.25 * 15.0, 0.5);
+    ToolCut below{"below"};
+    EXPECT_EQ(cutter.Cut(tools[3], below), CutOutcome::Done);
+    EXPECT_NEAR(below.removed, 0.0, 1e-6);
+    EXPECT_EQ(*batches, 1);
 
     // The one left out overlaps the first cavity: alone, it takes only what is still there.
     ToolCut second{"second"};

@@ -80,6 +80,56 @@ TEST(VerifiedCut, ToolsCutInSequenceKeepTheVolumeCurrent) {
     EXPECT_TRUE(IsValidShape(cutter.Shape()));
 }
 
+// A tool whose box is apart from the half's, or only touches it, takes nothing: it is done
+// without a boolean, checked or not, and is left out of a batch.
+TEST(VerifiedCut, ToolThatCannotReachTheHalfIsDoneWithoutABoolean) {
+    struct Case {
+        const char* name;
+        TopoDS_Shape tool;
+        int booleans;
+    };
+    const Case cases[] = {
+        {"resting on the half's top face", Box(gp_Pnt(-10, 0, -10), 20, 5, 20), 0},
+        {"against its side", Box(gp_Pnt(60, -20, -10), 10, 10, 10), 0},
+        {"far away", Box(gp_Pnt(200, 200, 200), 10, 10, 10), 0},
+        {"sunk 0.01 mm into it", Box(gp_Pnt(-10, -0.01, -10), 20, 5, 20), 1},
+    };
+    for (const bool verify : {true, false}) {
+        for (const Case& c : cases) {
+            int booleans = 0;
+            VerifiedCutter cutter(
+                kHalfB, verify,
+                [&](const TopoDS_Shape& work, const TopoDS_Shape& tool, const CutOptions& options) {
+                    ++booleans;
+                    return KernelSubtract(work, tool, options);
+                },
+                [&](const TopoDS_Shape& work, const std::vector<TopoDS_Shape>& tools, const CutOptions& options) {
+                    ++booleans;
+                    return KernelSubtractAll(work, tools, options);
+                });
+            ToolCut record{c.name};
+            EXPECT_EQ(cutter.Cut(c.tool, record), CutOutcome::Done) << c.name;
+            EXPECT_EQ(booleans, c.booleans) << c.name << (verify ? ", checked" : "");
+            EXPECT_NEAR(ShapeVolume(kHalfB) - ShapeVolume(cutter.Shape()), c.booleans ? 4.0 : 0.0, 1e-6) << c.name;
+            EXPECT_FALSE(record.failed) << c.name;
+        }
+    }
+
+    // Two apart tools and one resting on the half: the two go in one boolean, the third in none.
+    int booleans = 0;
+    VerifiedCutter cutter(kHalfB, true, KernelSubtract,
+                          [&](const TopoDS_Shape& work, const std::vector<TopoDS_Shape>& tools, const CutOptions& o) {
+                              ++booleans;
+                              EXPECT_EQ(tools.size(), 2u);
+                              return KernelSubtractAll(work, tools, o);
+                          });
+    const std::vector<TopoDS_Shape> tools = {Box(gp_Pnt(-40, -10, 0), 10, 10, 10), Box(gp_Pnt(-10, 0, -10), 20, 5, 20),
+                                             Box(gp_Pnt(20, -10, 0), 10, 10, 10)};
+    std::vector<ToolCut> records(tools.size());
+    EXPECT_EQ(cutter.CutTogether(tools, records), (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(booleans, 1);
+}
+
 class VerifiedGeneration : public test::SceneScenario {};
 
 TEST_F(VerifiedGeneration, FlushPartLeavesARealCavityOrAReportedFailure) {
