@@ -1,5 +1,7 @@
 #include "MinimalFrame.h"
 
+#include "gl/GlPrograms.h"
+
 #include <glm/gtc/type_ptr.hpp>
 
 namespace tavrel::bench {
@@ -25,25 +27,12 @@ void main() {
 }
 )";
 
-GLuint Stage(GLenum type, const char* source) {
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-}
-
 } // namespace
 
 MinimalFrame::MinimalFrame(const TriangleMesh& mesh) {
     if (mesh.vertices.empty() || mesh.indices.empty()) return;
-    const GLuint vertexShader = Stage(GL_VERTEX_SHADER, kVertex);
-    const GLuint fragmentShader = Stage(GL_FRAGMENT_SHADER, kFragment);
-    program = glCreateProgram();
-    glAttachShader(program, vertexShader);
-    glAttachShader(program, fragmentShader);
-    glLinkProgram(program);
-    glDeleteShader(vertexShader);
-    glDeleteShader(fragmentShader);
+    program = Link(Compile(GL_VERTEX_SHADER, kVertex, "MinimalFrame"),
+                   Compile(GL_FRAGMENT_SHADER, kFragment, "MinimalFrame"), "MinimalFrame");
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
