@@ -73,6 +73,11 @@ void GLCanvas::InitGLOnce() {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_MULTISAMPLE);
     programs.Create(kOwner);
+    GLint stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    windowStencilBits = stencilBits;
     glGenVertexArrays(1, &fullscreenVertexArray);
     markerSphere = CreateMarkerSphere();
     for (LineOverlay* overlay :

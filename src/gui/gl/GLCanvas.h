@@ -190,6 +190,11 @@ private:
     void DrawMarker(const glm::vec3& position, float radius);
     // Draws the ids of every part that can cover a pixel of `region` (scissored to it).
     void DrawIds(const IdBufferKey& key, const PixelRect& region);
+    // Whether this frame's parts write their ids into the window's stencil, for the outline.
+    bool PartsMarkStencil() const;
+    // Fills `region` of the id buffer with each target's id where the window's stencil holds
+    // it and 0 elsewhere; false when the stencil cannot be copied.
+    bool IdsFromStencil(const std::vector<GLuint>& targetIds, const PixelRect& region);
     IdBufferKey IdKey(const glm::mat4& viewProj, const SurfaceSize& surface) const;
     // Per uploaded mesh: its model-space bounds and whether it is a closed outward surface.
     struct MeshFacts {
@@ -225,6 +230,7 @@ private:
     bool motionAwaitsPaint = false;
 
     bool glReady = false;
+    int windowStencilBits = 0;
     bool uploadsMissed = false; // scene meshes arrived before the window could hold a context
     ShaderPrograms programs;
     GLuint fullscreenVertexArray = 0;

@@ -17,7 +17,10 @@ struct OutlineTarget {
 
 // The outline of a part lies within `thickness` pixels of the part, and the shader reads
 // ids up to `thickness` further out: so only the parts' screen rectangles need shading, and
-// only those grown twice need ids. Ids of an earlier render for the same view are reused.
+// only those grown twice need ids. Ids of an earlier render for the same view are reused;
+// otherwise the ids the parts left in the window's stencil are copied in, which spares a
+// second draw of every part. The stencil is sampled at each pixel's first sample rather than
+// its centre, so an edge can fall one pixel over from where an id render puts it.
 void GLCanvas::DrawSelectionOutline(const Frame& frame) {
     EnsurePickFBO(frame.surface);
     if (!pick.Exists() || !programs.pickProgram || !programs.outlineProgram) return;
@@ -39,7 +42,12 @@ void GLCanvas::DrawSelectionOutline(const Frame& frame) {
         idRegion = Union(idRegion, covered.Grown(2 * thickness + 2, width, height));
     }
     if (targets.empty()) return;
-    if (!idContents.Serves(key, idRegion)) DrawIds(key, idRegion);
+    if (!idContents.Serves(key, idRegion)) {
+        std::vector<GLuint> targetIds;
+        for (const OutlineTarget& target : targets)
+            targetIds.push_back(target.id);
+        if (!PartsMarkStencil() || !IdsFromStencil(targetIds, idRegion)) DrawIds(key, idRegion);
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, frame.surface.pixelWidth, frame.surface.pixelHeight);
@@ -66,6 +74,49 @@ void GLCanvas::DrawSelectionOutline(const Frame& frame) {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
+}
+
+bool GLCanvas::PartsMarkStencil() const {
+    // Ids must fit the stencil's eight bits without wrapping onto 0 or onto each other.
+    return !previewMode && !scene.selection.empty() && windowStencilBits >= 8 && scene.parts.size() < 256 &&
+           programs.maskProgram;
+}
+
+bool GLCanvas::IdsFromStencil(const std::vector<GLuint>& targetIds, const PixelRect& region) {
+    // A stale error would read as a failed copy.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, pick.pickFramebuffer);
+    glBlitFramebuffer(region.x0, region.y0, region.x1, region.y1, region.x0, region.y0, region.x1, region.y1,
+                      GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+    const bool copied = glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, pick.pickFramebuffer);
+    // From here the buffer holds the targets' ids only; a pick must render its own.
+    idContents = IdBufferContents{};
+    if (!copied) return false;
+
+    glViewport(0, 0, pick.pickWidth, pick.pickHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
+    const GLuint background = 0;
+    glClearBufferuiv(GL_COLOR, 0, &background);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_STENCIL_TEST);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glUseProgram(programs.maskProgram);
+    glBindVertexArray(fullscreenVertexArray);
+    for (const GLuint id : targetIds) {
+        glStencilFunc(GL_EQUAL, static_cast<GLint>(id), 0xFF);
+        glUniform1ui(programs.maskObjectId, id);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    return true;
 }
 
 } // namespace tavrel

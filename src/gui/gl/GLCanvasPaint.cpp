@@ -34,7 +34,8 @@ void GLCanvas::RenderFrame() {
 
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.12f, 0.14f, 0.18f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     camera.UpdateAspect(surface.width, surface.height);
     const Frame frame{surface, camera.ViewMatrix(), camera.ProjectionMatrix(), camera.Position()};
@@ -70,13 +71,23 @@ void GLCanvas::DrawParts(const Frame& frame) {
     const LitProgram& lit = programs.litProgram;
     UseLitProgram(lit, frame.view, frame.proj, frame.eye, kSolidMaterial);
     SetLitColour(lit, kPartColour, 1.0f);
-    for (const SceneObject& part : scene.parts) {
+    // Each part leaves its id in the stencil where it is in front, as the id render would.
+    const bool markStencil = PartsMarkStencil();
+    if (markStencil) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    }
+    for (size_t i = 0; i < scene.parts.size(); ++i) {
+        const SceneObject& part = scene.parts[i];
         if (!part.vertexArray || !part.indexCount) continue;
         const glm::mat4 model = ModelMatrix(part);
         CullHiddenFaces(part, model, frame.eye);
         SetLitModel(lit, model);
+        if (markStencil) glStencilFunc(GL_ALWAYS, static_cast<GLint>(i + 1), 0xFF);
         DrawMesh(part);
     }
+    glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
 }

@@ -139,6 +139,9 @@ void ShaderPrograms::Create(const char* owner) {
     lineProgram = BuildProgram(shaders::kFlatVertex, shaders::kFlatFragment, owner);
     lineVp = Location(lineProgram, "uVP");
     lineColor = Location(lineProgram, "uColor");
+
+    maskProgram = BuildProgram(shaders::kFullscreenVertex, shaders::kIdFragment, owner);
+    maskObjectId = Location(maskProgram, "uObjectId");
 }
 
 void ShaderPrograms::Release() {
@@ -147,6 +150,7 @@ void ShaderPrograms::Release() {
     DeleteProgram(pickProgram);
     DeleteProgram(outlineProgram);
     DeleteProgram(lineProgram);
+    DeleteProgram(maskProgram);
 }
 
 } // namespace tavrel

@@ -58,7 +58,7 @@ void SetLitMaterial(const LitProgram& lit, const LitMaterial& material);
 void SetLitModel(const LitProgram& lit, const glm::mat4& model);
 void SetLitColour(const LitProgram& lit, const glm::vec3& colour, float alpha);
 
-// The four programs with their cached uniform locations.
+// The programs with their cached uniform locations.
 struct ShaderPrograms {
     LitProgram litProgram;
     GLuint pickProgram = 0;
@@ -67,8 +67,11 @@ struct ShaderPrograms {
     GLint outlineIdTex = -1, outlineTargetId = -1, outlineTexSize = -1, outlineAlpha = -1, outlineThickness = -1;
     GLuint lineProgram = 0;
     GLint lineVp = -1, lineColor = -1;
+    // Writes one id over the whole viewport: the outline's ids from the window's stencil.
+    GLuint maskProgram = 0;
+    GLint maskObjectId = -1;
 
-    // Compiles and links all four; failures are logged under `owner` and leave broken programs.
+    // Compiles and links all of them; failures are logged under `owner` and leave broken programs.
     void Create(const char* owner);
     void Release();
 };

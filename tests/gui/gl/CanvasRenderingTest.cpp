@@ -9,6 +9,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -151,6 +152,53 @@ TEST_F(CanvasRendering, SelectionOutlineSurroundsOnlyTheSelectedPart) {
     pixels = Render();
     EXPECT_EQ(CountOutlinePixels(pixels, min0, max0), 0);
     EXPECT_GT(CountOutlinePixels(pixels, min1, max1), 40);
+}
+
+// A frame outlines from the window's stencil; right after a pick at the same view it
+// outlines from the pick's id render. Both must trace the same silhouettes, the occluded
+// edge of the back part included; they may part by a pixel where an edge crosses a pixel
+// between its centre and its first sample.
+TEST_F(CanvasRendering, OutlineFromTheStencilTracesTheIdRendersSilhouette) {
+    AddPartBox({-30, -5, -10}, {30, 10, 20});
+    AddPartBox({-5, -8, -2}, {20, 16, 14});
+    AddPartBox({25, -5, -10}, {20, 10, 20});
+    Scene& scene = canvas->GetScene();
+    scene.selection = {0, 1};
+    canvas->GetCamera().Orbit(17.0f, 9.0f);
+
+    auto outline = [](const FramePixels& pixels) {
+        std::vector<bool> on(size_t(pixels.width) * size_t(pixels.height));
+        for (int y = 0; y < pixels.height; ++y)
+            for (int x = 0; x < pixels.width; ++x)
+                on[size_t(y) * size_t(pixels.width) + size_t(x)] = IsOutlinePixel(pixels.At(x, y));
+        return on;
+    };
+    // Outline pixels of `a` with no outline pixel of `b` within one pixel.
+    auto strays = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                if (!a[size_t(y) * kWidth + size_t(x)]) continue;
+                bool near = false;
+                for (int dy = -1; dy <= 1 && !near; ++dy)
+                    for (int dx = -1; dx <= 1 && !near; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        near = nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight && b[size_t(ny) * kWidth + size_t(nx)];
+                    }
+                if (!near) ++count;
+            }
+        }
+        return count;
+    };
+
+    const std::vector<bool> fromStencil = outline(Render());
+    ASSERT_GE(canvas->PickPart(0, 0), -1);
+    const std::vector<bool> fromIds = outline(Render());
+    const auto total = [](const std::vector<bool>& on) { return int(std::count(on.begin(), on.end(), true)); };
+    ASSERT_GT(total(fromIds), 200);
+    EXPECT_NEAR(total(fromStencil), total(fromIds), total(fromIds) / 10);
+    EXPECT_EQ(strays(fromStencil, fromIds), 0);
+    EXPECT_EQ(strays(fromIds, fromStencil), 0);
 }
 
 TEST_F(CanvasRendering, PlacedGateShowsItsMarkerColour) {
