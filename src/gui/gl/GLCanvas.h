@@ -188,6 +188,9 @@ private:
     void DrawFeatureSolids(const Frame& frame);
     void DrawMouldOutline(const Frame& frame);
     void DrawMarker(const glm::vec3& position, float radius);
+    // Binds the id buffer and clears `region` of it to the background id, scissored to the
+    // region unless it is the whole buffer (returns whether it is).
+    bool ClearIdRegion(const PixelRect& region);
     // Draws the ids of every part that can cover a pixel of `region` (scissored to it).
     void DrawIds(const IdBufferKey& key, const PixelRect& region);
     // Whether this frame's parts write their ids into the window's stencil, for the outline.

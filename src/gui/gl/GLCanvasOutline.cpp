@@ -91,16 +91,14 @@ bool GLCanvas::IdsFromStencil(const std::vector<GLuint>& targetIds, const PixelR
     glBlitFramebuffer(region.x0, region.y0, region.x1, region.y1, region.x0, region.y0, region.x1, region.y1,
                       GL_STENCIL_BUFFER_BIT, GL_NEAREST);
     const bool copied = glGetError() == GL_NO_ERROR;
-    glBindFramebuffer(GL_FRAMEBUFFER, pick.pickFramebuffer);
     // From here the buffer holds the targets' ids only; a pick must render its own.
     idContents = IdBufferContents{};
-    if (!copied) return false;
+    if (!copied) {
+        glBindFramebuffer(GL_FRAMEBUFFER, pick.pickFramebuffer);
+        return false;
+    }
 
-    glViewport(0, 0, pick.pickWidth, pick.pickHeight);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(region.x0, region.y0, region.x1 - region.x0, region.y1 - region.y0);
-    const GLuint background = 0;
-    glClearBufferuiv(GL_COLOR, 0, &background);
+    ClearIdRegion(region);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glEnable(GL_STENCIL_TEST);

@@ -54,7 +54,7 @@ void GLCanvas::CullHiddenFaces(const SceneObject& object, const glm::mat4& model
     glFrontFace(det > 0.0f ? GL_CCW : GL_CW);
 }
 
-void GLCanvas::DrawIds(const IdBufferKey& key, const PixelRect& region) {
+bool GLCanvas::ClearIdRegion(const PixelRect& region) {
     glBindFramebuffer(GL_FRAMEBUFFER, pick.pickFramebuffer);
     glViewport(0, 0, pick.pickWidth, pick.pickHeight);
     const bool whole = region == FullRect(pick.pickWidth, pick.pickHeight);
@@ -64,7 +64,13 @@ void GLCanvas::DrawIds(const IdBufferKey& key, const PixelRect& region) {
     }
     const GLuint background = 0;
     glClearBufferuiv(GL_COLOR, 0, &background);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    return whole;
+}
+
+void GLCanvas::DrawIds(const IdBufferKey& key, const PixelRect& region) {
+    const bool whole = ClearIdRegion(region);
+    // Depth and stencil share their words: clearing both spares keeping the stencil.
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glUseProgram(programs.pickProgram);
