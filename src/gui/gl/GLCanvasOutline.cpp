@@ -18,8 +18,8 @@ struct OutlineTarget {
 // The outline of a part lies within `thickness` pixels of the part, and the shader reads
 // ids up to `thickness` further out: so only the parts' screen rectangles need shading, and
 // only those grown twice need ids. Ids of an earlier render for the same view are reused;
-// otherwise the ids the parts left in the window's stencil are copied in, which spares a
-// second draw of every part. The stencil is sampled at each pixel's first sample rather than
+// otherwise the ids the colour pass left in the window's stencil are copied in, so nothing
+// is drawn twice. The stencil is sampled at each pixel's first sample rather than
 // its centre, so an edge can fall one pixel over from where an id render puts it.
 void GLCanvas::DrawSelectionOutline(const Frame& frame) {
     EnsurePickFBO(frame.surface);
@@ -93,10 +93,7 @@ bool GLCanvas::IdsFromStencil(const std::vector<GLuint>& targetIds, const PixelR
     const bool copied = glGetError() == GL_NO_ERROR;
     // From here the buffer holds the targets' ids only; a pick must render its own.
     idContents = IdBufferContents{};
-    if (!copied) {
-        glBindFramebuffer(GL_FRAMEBUFFER, pick.pickFramebuffer);
-        return false;
-    }
+    if (!copied) return false;
 
     ClearIdRegion(region);
     glDisable(GL_DEPTH_TEST);

@@ -34,7 +34,6 @@ void GLCanvas::RenderFrame() {
 
     glEnable(GL_DEPTH_TEST);
     glClearColor(0.12f, 0.14f, 0.18f, 1.0f);
-    glClearStencil(0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
     camera.UpdateAspect(surface.width, surface.height);
