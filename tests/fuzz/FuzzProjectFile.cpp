@@ -8,6 +8,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const fuzz::FuzzInputFile file(data, size, ".tvp");
     ProjectData project;
     std::string error;
-    if (!ReadProjectFile(file.Path(), project, error)) __builtin_trap(); // the reader is tolerant
+    // The reader is tolerant: it refuses only what is no project.
+    if (!ReadProjectFile(file.Path(), project, error) && error != "Not a Tavrel project: " + file.Path())
+        __builtin_trap();
     return 0;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Starts the installed tavrel on a copy of the example project, clears its gates with a click,
-# waits for the recovery copy, kills the program with SIGKILL and starts it again: the restore
-# question must appear, and after Yes the restored design must be the one that was killed.
+# Starts the installed tavrel on a copy of the example project, clears its gates with a click
+# and waits for its recovery copy. A second instance started beside it must not be offered
+# that live copy. Then the first is killed with SIGKILL and a third start, with the project as
+# its argument, must ask to restore it; after Yes the restored design must be the one that was
+# killed.
 #
 # The check: the killed program's recovery copy is the project file text of its scene. The
 # restored program is modified, so it writes its own copy from its own scene after the 30 s interval;
@@ -12,8 +14,10 @@ build="$1"
 [ -n "${DISPLAY:-}" ] || { echo "needs a display"; exit 1; }
 scratch="$(mktemp -d)"
 pid=""
+first=""
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  [ -n "$first" ] && kill -9 "$first" 2>/dev/null || true
   chmod -R u+w "$scratch" 2>/dev/null || true
   rm -rf "$scratch"
 }
@@ -26,7 +30,7 @@ cp -r "$scratch/usr/share/tavrel/examples" "$scratch/project"
 chmod -R u+w "$scratch/project"
 export HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data"
 mkdir -p "$HOME"
-recovery="$XDG_CONFIG_HOME/tavrel/recovery.tvp"
+recoveryFolder="$XDG_CONFIG_HOME/tavrel/recovery"
 project="$scratch/project/demo.tvp"
 grep -q '^\[gate\.0\]$' "$project" || { echo "the example project has no gates to clear"; exit 1; }
 
@@ -44,8 +48,10 @@ window_named() {
   return 1
 }
 has_window() { window_named "$1" >/dev/null; }
-recovery_written() { [ -s "$recovery" ]; }
-recovery_replaced() { [ -s "$recovery" ] && [ "$(stat -c %i "$recovery")" != "$1" ]; }
+# The newest recovery copy in the folder, if any.
+newest_copy() { ls -t "$recoveryFolder"/*.tvp 2>/dev/null | head -n 1; }
+recovery_written() { recovery="$(newest_copy)"; [ -n "$recovery" ] && [ -s "$recovery" ]; }
+recovery_replaced() { recovery_written && [ "$(stat -c %i "$recovery")" != "$1" ]; }
 
 "$scratch/usr/bin/tavrel" "$project" &
 pid=$!
@@ -59,11 +65,23 @@ wait_for 60 recovery_written || { echo "no recovery copy in $recovery"; exit 1; 
 cp "$recovery" "$scratch/killed.tvp"
 if grep -q '^\[gate\.' "$scratch/killed.tvp"; then echo "the recovery copy still has the gates"; exit 1; fi
 grep -q '^\[runner\.0\]$' "$scratch/killed.tvp" || { echo "the recovery copy lost the runners"; exit 1; }
-kill -9 "$pid"; wait "$pid" 2>/dev/null || true; pid=""
-[ -s "$recovery" ] || { echo "the recovery copy did not survive the kill"; exit 1; }
-killedInode="$(stat -c %i "$recovery")"
+killedCopy="$recovery"
 
+# A second instance beside the first: the first's copy is live, so nothing is offered.
+first=$pid
 "$scratch/usr/bin/tavrel" &
+pid=$!
+wait_for 120 has_window "Tavrel - New Project" || { echo "the second instance did not start"; exit 1; }
+sleep 3
+if has_window "Restore Design"; then echo "the second instance was offered the first's live copy"; exit 1; fi
+kill -9 "$pid"; wait "$pid" 2>/dev/null || true
+[ -s "$killedCopy" ] || { echo "the second instance took the first's copy"; exit 1; }
+
+kill -9 "$first"; wait "$first" 2>/dev/null || true; pid=""; first=""
+[ -s "$killedCopy" ] || { echo "the recovery copy did not survive the kill"; exit 1; }
+killedInode="$(stat -c %i "$killedCopy")"
+
+"$scratch/usr/bin/tavrel" "$project" &
 pid=$!
 wait_for 120 has_window "Restore Design" || { echo "the restore question did not appear"; exit 1; }
 sleep 1

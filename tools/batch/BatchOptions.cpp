@@ -25,7 +25,8 @@ const char* const kBatchUsage =
     "  --version           print the version and exit\n"
     "\n"
     "Progress goes to standard error.\n"
-    "Exit status: 0 the mould was written and the checks passed, 2 unusable input,\n"
+    "Exit status: 0 the mould was written and the checks passed, 2 unusable input (no\n"
+    "project, no fixture, or a part file that is missing or unreadable: nothing is written),\n"
     "3 the mould was written but a check failed, 4 the mould was written but a cut\n"
     "failed (a part or feature is missing from a half; this outranks 3).\n";
 

@@ -10,8 +10,9 @@
 
 #include "document/FeedParameters.h"
 #include "document/ProjectFile.h"
-#include "scene/ProjectSnapshot.h"
 #include "mould/ExportHalves.h"
+#include "scene/MissingParts.h"
+#include "scene/ProjectSnapshot.h"
 
 #include <array>
 #include <filesystem>
@@ -150,6 +151,11 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
             << "\n";
         return kBatchUnusableInput;
     }
+    // Halves without one of the project's parts are never written.
+    const std::vector<std::string> missing = MissingPartFiles(scene);
+    for (const std::string& file : missing)
+        err << "tavrel-batch: part file missing or unreadable: " << file << "\n";
+    if (!missing.empty()) return kBatchUnusableInput;
 
     MouldParameters parameters = host.parameters;
     if (options.shrinkage) parameters.shrinkage = Shrinkage{ClampShrinkagePercent(options.shrinkage)};

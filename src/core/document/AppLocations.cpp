@@ -34,9 +34,12 @@ AppLocations ResolveAppLocations(const LocationInputs& inputs) {
         locations.settingsFile = exe / "tavrel.cfg";
         locations.userFixtures = exe / "fixtures";
         locations.fixtureFolders = {locations.userFixtures};
+        locations.recoveryFolder = exe / "recovery";
         return locations;
     }
     const fs::path config = BaseFolder(inputs.xdgConfigHome, inputs.home, ".config");
+    const bool sharedConfig = inputs.home.empty() && !fs::path(inputs.xdgConfigHome).is_absolute();
+    if (!sharedConfig) locations.recoveryFolder = config / "tavrel" / "recovery";
     const fs::path data = BaseFolder(inputs.xdgDataHome, inputs.home, ".local/share");
     locations.settingsFile = config / "tavrel" / "tavrel.cfg";
     locations.userFixtures = data / "tavrel" / "fixtures";

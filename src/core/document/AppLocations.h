@@ -24,6 +24,9 @@ struct AppLocations {
     std::filesystem::path userFixtures;                // where new fixtures are saved
     std::vector<std::filesystem::path> fixtureFolders; // listed by the fixture chooser, user's first
     std::filesystem::path resourceFolder;              // holds res/icons and res/logos
+    // Where the recovery copies of unsaved designs go, beside the settings; empty (recovery
+    // off) when the only folder left would be a shared one under /tmp.
+    std::filesystem::path recoveryFolder;
 };
 
 AppLocations ResolveAppLocations(const LocationInputs& inputs);

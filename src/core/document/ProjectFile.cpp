@@ -66,7 +66,8 @@ std::string ProjectText(const ProjectData& d, const std::filesystem::path& base)
     if (!d.fixture.empty()) w.Line("fixture = ", RelativeProjectPath(d.fixture, base));
 
     w.Section("parameters");
-    for (const auto& [prefix, id] : kParameterLines) w.Number(prefix, ParameterValue(d.parameters, id));
+    for (const auto& [prefix, id] : kParameterLines)
+        w.Number(prefix, ParameterValue(d.parameters, id));
     // Written only when set, so a project without an allowance reads the same everywhere.
     const Shrinkage& shrinkage = d.parameters.shrinkage;
     if (shrinkage.uniform != 0.0f || shrinkage.perAxis) w.Number("shrinkage        = ", shrinkage.uniform);
@@ -151,7 +152,10 @@ public:
     void Entry(std::string_view key, std::string_view value) {
         switch (section) {
         case Section::Project:
-            if (key == "version") d.version = ParseLeadingInt(value).value_or(1);
+            if (key == "version") {
+                d.version = ParseLeadingInt(value).value_or(1);
+                hasVersion = true;
+            }
             if (key == "fixture") d.fixture = ResolveProjectPath(std::string(value), base);
             break;
         case Section::Parameters:
@@ -186,6 +190,9 @@ public:
         *axis = percent;
         shrinkage.perAxis = true;
     }
+
+    // A project file names its version in its [project] section; nothing else is one.
+    bool hasVersion = false;
 
     void Flush() {
         if (object) d.objects.push_back(std::move(*object));
@@ -315,7 +322,13 @@ std::string RelativeProjectPath(const std::string& path, const std::filesystem::
 }
 
 std::string ResolveProjectPath(const std::string& text, const std::filesystem::path& baseFolder) {
-    return ResolvePathIn(text, baseFolder);
+    const std::string resolved = ResolvePathIn(text, baseFolder);
+    if (resolved != text || text.empty() || std::filesystem::path(text).is_absolute()) return resolved;
+    // A missing file is still the project folder's, never one of that name in the working folder.
+    std::error_code ec;
+    const std::filesystem::path inFolder =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(baseFolder / text, ec), ec);
+    return ec ? text : inFolder.string();
 }
 
 std::string ProjectFileText(const std::string& path, const ProjectData& data) {
@@ -341,6 +354,11 @@ bool ReadProjectFile(const std::string& path, ProjectData& data, std::string& er
     WalkIniText(text, {[&](std::string_view name) { reader.Header(name); },
                        [&](std::string_view key, std::string_view value) { reader.Entry(key, value); }});
     reader.Flush();
+    if (!reader.hasVersion) {
+        data = ProjectData{};
+        error = "Not a Tavrel project: " + path;
+        return false;
+    }
     if (data.hasSprue) data.ipType = InjectionTypeForY(data.ipY);
     return true;
 }

@@ -25,10 +25,10 @@ struct GpuMesh {
 // without these checks (`checked` false) are taken as they are.
 struct SolidFindings {
     bool checked = false;
-    bool closed = true;            // no free edges
-    bool valid = true;             // the kernel's checker accepts it
+    bool closed = true; // no free edges
+    bool valid = true;  // the kernel's checker accepts it
     bool selfIntersecting = false;
-    std::string repairs;           // what the import repaired, in words; empty when nothing
+    std::string repairs; // what the import repaired, in words; empty when nothing
     std::vector<std::string> warnings;
 };
 
@@ -55,6 +55,9 @@ struct SceneObject {
     float scale = 1.0f;
     bool mirrorX = false;
     bool mirrorZ = false;
+    // A project's part whose file could not be read: it holds only its path and placement,
+    // so that features keep their parents and a save writes it back unchanged.
+    bool fileMissing = false;
 };
 
 struct SprueRecord {

@@ -34,7 +34,7 @@ SettingsMap LoadSettings(const fs::path& file) {
     return settings;
 }
 
-void SetSetting(const std::string& key, const std::string& value, const fs::path& file) {
+bool SetSetting(const std::string& key, const std::string& value, const fs::path& file) {
     SettingsMap settings = LoadSettings(file);
     settings[key] = value;
     std::string text;
@@ -42,10 +42,11 @@ void SetSetting(const std::string& key, const std::string& value, const fs::path
         text += k + "=" + v + "\n";
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (WriteTextFileAtomically(file.string(), text)) return;
+    if (WriteTextFileAtomically(file.string(), text)) return true;
     // Said once: a settings folder that cannot be written stays so for the whole run.
     static std::atomic_flag reported;
     if (!reported.test_and_set()) std::cerr << "tavrel: could not write the settings file " << file.string() << "\n";
+    return false;
 }
 
 int32_t GetIntSetting(const std::string& key, const fs::path& file) {

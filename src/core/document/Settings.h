@@ -14,10 +14,10 @@ using SettingsMap = std::map<std::string, std::string>;
 std::filesystem::path SettingsPath();
 
 // Every call reads the file afresh; nothing is cached. A missing or unreadable file is
-// empty; a failed write is said once on standard error. `file` exists so tests can use
-// their own folder.
+// empty; a failed write returns false and is said once on standard error. `file` exists so
+// tests can use their own folder.
 SettingsMap LoadSettings(const std::filesystem::path& file = SettingsPath());
-void SetSetting(const std::string& key, const std::string& value, const std::filesystem::path& file = SettingsPath());
+bool SetSetting(const std::string& key, const std::string& value, const std::filesystem::path& file = SettingsPath());
 
 // The leading base-10 number of the value; 2 when absent, empty, not a number or out of range.
 int32_t GetIntSetting(const std::string& key, const std::filesystem::path& file = SettingsPath());

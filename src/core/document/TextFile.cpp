@@ -45,6 +45,18 @@ int CreateTemporaryBeside(const fs::path& target, std::string& tempPath) {
 
 } // namespace
 
+bool IsReadableFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) == 0;
+}
+
+bool CanReplaceFile(const std::string& path) {
+    const fs::path file = fs::absolute(path);
+    std::error_code ec;
+    if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0) return false;
+    return ::access(file.parent_path().c_str(), W_OK | X_OK) == 0;
+}
+
 bool ReadTextFile(const std::string& path, std::string& content) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) return false;

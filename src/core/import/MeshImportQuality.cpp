@@ -31,9 +31,9 @@ uint32_t SimplificationTarget(const std::filesystem::path& settingsFile) {
     }
 }
 
-void SetMeshImportQuality(int32_t level, const std::filesystem::path& settingsFile) {
+bool SetMeshImportQuality(int32_t level, const std::filesystem::path& settingsFile) {
     cachedLevel.store(level);
-    SetSetting("meshImportQuality", std::to_string(level), settingsFile);
+    return SetSetting("meshImportQuality", std::to_string(level), settingsFile);
 }
 
 void ForgetMeshImportQuality() { cachedLevel.store(kNotLoaded); }

@@ -16,7 +16,8 @@ int32_t MeshImportQuality(const std::filesystem::path& settingsFile = SettingsPa
 uint32_t SimplificationTarget(const std::filesystem::path& settingsFile = SettingsPath());
 
 // Sets the cached level and writes it to the settings at once.
-void SetMeshImportQuality(int32_t level, const std::filesystem::path& settingsFile = SettingsPath());
+// False when the settings file could not be written (the level is still used).
+bool SetMeshImportQuality(int32_t level, const std::filesystem::path& settingsFile = SettingsPath());
 
 // Drops the cached level so that the next use reads the settings again; lets tests
 // start from a settings file of their own.

@@ -6,6 +6,7 @@
 #include "mould/ShotModel.h"
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
+#include "scene/MissingParts.h"
 
 #include <deque>
 #include <future>
@@ -61,6 +62,14 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
     }
     if (scene.parts.empty()) {
         prompts.ShowMessage("No imported objects to subtract.", kCaption, MessageStyle::Warning);
+        return false;
+    }
+    // Halves that lack a part would pass for the design's mould.
+    if (const std::vector<std::string> missing = MissingPartFiles(scene); !missing.empty()) {
+        prompts.ShowMessage(MissingPartsText(missing) +
+                                "\n\nLocate them (File \u203a Locate Missing Parts...) or delete their objects "
+                                "before generating the mould.",
+                            kCaption, MessageStyle::Warning);
         return false;
     }
 

@@ -31,7 +31,7 @@ bool Same(const SceneObject& a, const SceneObject& b) {
     return a.positions.SharesWith(b.positions) && a.indices.SharesWith(b.indices) && a.isPart == b.isPart &&
            a.sourcePath == b.sourcePath && a.shape.IsEqual(b.shape) && a.hasSolid == b.hasSolid && a.posX == b.posX &&
            a.posY == b.posY && a.posZ == b.posZ && a.yaw == b.yaw && a.pitch == b.pitch && a.roll == b.roll &&
-           a.scale == b.scale && a.mirrorX == b.mirrorX && a.mirrorZ == b.mirrorZ;
+           a.scale == b.scale && a.mirrorX == b.mirrorX && a.mirrorZ == b.mirrorZ && a.fileMissing == b.fileMissing;
 }
 
 bool Same(const SprueRecord& a, const SprueRecord& b) {
@@ -205,8 +205,9 @@ void EditHistory::Apply(const State& state, Scene& scene, DesignSettings& settin
     records.gates = *state.gates;
     records.vents = *state.vents;
     records.ejectors = *state.ejectors;
-    scene.RestoreRecords(std::move(records));
     settings = *state.settings;
+    if (applySettings) applySettings(settings);
+    scene.RestoreRecords(std::move(records));
     currentId = state.id;
     lastWasCommit = false;
     ++revision;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,10 @@ public:
     // Put the previous (next) state back into the scene and the settings; false when there is none.
     bool Undo(Scene& scene, DesignSettings& settings);
     bool Redo(Scene& scene, DesignSettings& settings);
+
+    // Called by undo and redo with the settings being restored, before the scene's records:
+    // the host puts back what the scene reads while rebuilding (the feed dimensions).
+    std::function<void(const DesignSettings&)> applySettings;
 
     bool CanUndo() const { return !undoSteps.empty(); }
     bool CanRedo() const { return !redoSteps.empty(); }

@@ -1,7 +1,10 @@
 #include "scene/ProjectSnapshot.h"
 
 #include "document/FixtureFile.h"
+#include "document/TextFile.h"
 #include "document/ValueChecks.h"
+#include "scene/MissingParts.h"
+#include "scene/PartPlacement.h"
 
 namespace tavrel {
 
@@ -54,6 +57,7 @@ void LoadFixture(Scene& scene, const ProjectData& data, ProjectHost& host, UserP
     std::string error;
     if (!ReadFixtureFile(data.fixture, fixture, error)) {
         prompts.ShowMessage("Could not load fixture:\n" + error, "Warning", MessageStyle::Warning);
+        host.FixtureUnreadable(data.fixture);
         return;
     }
     ShowReadWarnings(fixture.warnings, prompts);
@@ -78,19 +82,14 @@ void ApplyProjectData(Scene& scene, const ProjectData& data, ProjectHost& host, 
     host.SetParameterFields(data.parameters);
 
     for (const ProjectObjectEntry& entry : data.objects) {
+        // A part that cannot be read keeps its place, so features keep their parents.
         const size_t before = scene.parts.size();
-        scene.ImportModel(entry.path);
-        if (scene.parts.size() == before) continue;
-        SceneObject& part = scene.parts.back();
-        part.posX = entry.posX;
-        part.posY = entry.posY;
-        part.posZ = entry.posZ;
-        part.yaw = entry.yaw;
-        part.pitch = entry.pitch;
-        part.roll = entry.roll;
-        part.scale = entry.scale;
-        part.mirrorX = entry.mirrorX;
-        part.mirrorZ = entry.mirrorZ;
+        if (IsReadableFile(entry.path)) scene.ImportModel(entry.path);
+        if (scene.parts.size() == before) {
+            scene.parts.push_back(MissingPart(entry));
+            continue;
+        }
+        CopyPlacement(entry, scene.parts.back());
     }
 
     if (data.hasSprue) scene.RestoreSprue(data);

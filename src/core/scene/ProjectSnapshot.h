@@ -2,8 +2,8 @@
 
 #include "document/FixtureDefinition.h"
 #include "document/ProjectData.h"
-#include "scene/Scene.h"
 #include "document/UserPrompts.h"
+#include "scene/Scene.h"
 
 #include <string>
 
@@ -15,6 +15,8 @@ public:
     virtual ~ProjectHost() = default;
     // The fixture read from the project becomes the one in use and is remembered as the last fixture.
     virtual void UseFixture(const FixtureDefinition& fixture) = 0;
+    // The project's fixture could not be read: none is in use, and its path is kept for saving.
+    virtual void FixtureUnreadable(const std::string& path) = 0;
     // The fixture's feature defaults go into the tool cards.
     virtual void ApplyFixtureDefaults(const FixtureDefinition& fixture) = 0;
     // The saved dimensions go into the tool-card fields.
@@ -29,6 +31,7 @@ public:
     MouldParameters parameters;
 
     void UseFixture(const FixtureDefinition&) override { fixtureLoaded = true; }
+    void FixtureUnreadable(const std::string&) override { fixtureLoaded = false; }
     void ApplyFixtureDefaults(const FixtureDefinition&) override {}
     void SetParameterFields(const MouldParameters& values) override { parameters = values; }
 };
@@ -37,7 +40,8 @@ public:
 ProjectData BuildProjectData(const Scene& scene, const MouldParameters& parameters, const std::string& fixturePath);
 
 // Rebuilds the scene from a loaded snapshot: fixture (with a warning when it cannot be
-// read), dimensions, parts with their placements, sprue and every feature.
+// read), dimensions, parts with their placements, sprue and every feature. A part whose file
+// cannot be read stays as a missing part (no message: the caller lists them all at once).
 void ApplyProjectData(Scene& scene, const ProjectData& data, ProjectHost& host, UserPrompts& prompts);
 
 } // namespace tavrel

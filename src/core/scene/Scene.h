@@ -97,6 +97,9 @@ public:
     // --- Import
     // Imports a part model and appends it to `parts`; failures are shown, the scene stays as it was.
     void ImportModel(const std::string& path);
+    // Reads a missing part's model from another file, keeping its placement; one step.
+    // False when the file cannot be imported (shown) or the part is not missing.
+    bool RelinkPart(size_t index, const std::string& path);
     // Imports a blank mould half with its placement and rebuilds the mould outline.
     void ImportFixtureHalf(const std::string& path, const HalfTransform& placement);
     // Rebuilds `mouldOutline` from the fixture halves' section with the parting plane.

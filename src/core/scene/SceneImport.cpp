@@ -1,7 +1,8 @@
 #include "document/ModelMatrix.h"
-#include "scene/Scene.h"
-#include "import/ModelImport.h"
 #include "geometry/RenderMesh.h"
+#include "import/ModelImport.h"
+#include "scene/PartPlacement.h"
+#include "scene/Scene.h"
 
 namespace tavrel {
 namespace {
@@ -24,6 +25,19 @@ void Scene::ImportModel(const std::string& path) {
     const bool added = ImportObject(path, ImportTarget::Part, nullptr);
     uploader->RequestRepaint();
     if (added) RecordStep("Import Model");
+}
+
+bool Scene::RelinkPart(size_t index, const std::string& path) {
+    if (index >= parts.size() || !parts[index].fileMissing) return false;
+    if (!ImportObject(path, ImportTarget::Part, nullptr)) return false;
+    SceneObject found = std::move(parts.back());
+    parts.pop_back();
+    CopyPlacement(parts[index], found);
+    parts[index] = std::move(found);
+    RebuildFeaturePreviews();
+    uploader->RequestRepaint();
+    RecordStep("Locate Part File");
+    return true;
 }
 
 void Scene::ImportFixtureHalf(const std::string& path, const HalfTransform& placement) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavrel {
 
@@ -36,6 +37,10 @@ public:
     virtual std::optional<PatternSettings> AskPattern() = 0;
     // Opens the create-fixture dialog and, when confirmed, the fixture editor.
     virtual void CreateFixture() = 0;
+    // Lists files that could not be found under `heading`, each with a "Locate..." choice;
+    // one entry per file: the file chosen in its place, or nothing.
+    virtual std::vector<std::optional<std::string>> LocateFiles(const std::string& heading,
+                                                                const std::vector<std::string>& files) = 0;
 };
 
 } // namespace tavrel

@@ -1,17 +1,17 @@
 #include "app/MainFrame.h"
 
-#include "preview/PreviewPanel.h"
 #include "app/MainFrameIds.h"
 #include "app/ModelFileDropTarget.h"
+#include "app/StartupDialog.h"
+#include "app/WxFrameDialogs.h"
+#include "gl/GLCanvas.h"
+#include "preview/PreviewPanel.h"
 #include "widgets/PerspectiveButton.h"
 #include "widgets/RoundedButton.h"
-#include "app/StartupDialog.h"
 #include "widgets/SvgIcon.h"
 #include "widgets/Theme.h"
 #include "widgets/WindowCorners.h"
-#include "app/WxFrameDialogs.h"
 #include "widgets/WxPrompts.h"
-#include "gl/GLCanvas.h"
 
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -25,7 +25,8 @@ namespace tavrel {
 
 MainFrame::MainFrame(const FixtureDefinition& fixture, MainFrameServices services)
     : wxFrame(nullptr, wxID_ANY, "Tavrel - New Project", wxDefaultPosition, wxSize(1200, 800)),
-      settingsFile(services.settingsFile), currentFixture(fixture), recoveryFile(services.recoveryFile) {
+      settingsFile(services.settingsFile), currentFixture(fixture),
+      recovery(std::make_unique<RecoverySlot>(services.recoveryFolder)) {
     if (services.fixturesFolder.empty()) services.fixturesFolder = DefaultFixturesFolder();
     prompts = services.prompts;
     if (!prompts) {
@@ -80,6 +81,8 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, MainFrameServices service
     SetPageButtons(0);
     ResetToolButtons();
     if (!currentFixture.modelA.empty() && !currentFixture.modelB.empty()) LoadFixtureIntoScene(currentFixture);
+    // The fields hold the dimensions the scene's previews are rebuilt with: they go back first.
+    history.applySettings = [this](const DesignSettings& settings) { ApplySettings(settings); };
     StartHistory();
     Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
     // The copy is written between events, never in the middle of one: a modal dialog (an

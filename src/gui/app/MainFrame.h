@@ -2,15 +2,16 @@
 
 #include "app/FrameDialogs.h"
 #include "app/ToggleDebounce.h"
-#include "scene/EditHistory.h"
+#include "document/AppLocations.h"
 #include "document/FeedParameters.h"
 #include "document/FixtureDefinition.h"
 #include "document/MouldParameters.h"
-#include "scene/ProjectSnapshot.h"
 #include "document/RecoveryFile.h"
 #include "document/Settings.h"
 #include "document/UserPrompts.h"
+#include "scene/EditHistory.h"
 #include "scene/InteractionMode.h"
+#include "scene/ProjectSnapshot.h"
 
 #include <wx/frame.h>
 
@@ -50,7 +51,8 @@ struct MainFrameServices {
     FrameDialogs* dialogs = nullptr;
     std::filesystem::path settingsFile = SettingsPath();
     std::filesystem::path fixturesFolder;
-    std::filesystem::path recoveryFile = DefaultRecoveryFile();
+    // Empty: recovery copies are off.
+    std::filesystem::path recoveryFolder = CurrentAppLocations().recoveryFolder;
 };
 
 // The six type choices of the tool cards.
@@ -82,6 +84,7 @@ public:
 
     // --- ProjectHost
     void UseFixture(const FixtureDefinition& fixture) override;
+    void FixtureUnreadable(const std::string& path) override;
     void ApplyFixtureDefaults(const FixtureDefinition& fixture) override;
     void SetParameterFields(const MouldParameters& parameters) override;
 
@@ -92,8 +95,11 @@ public:
     void EnsureFixtureChosen();
     // Opens a project file as Open Project does once a file is chosen; false when it cannot be read.
     bool OpenProjectFile(const std::string& path);
-    // At start-up: offers the copy an unclean exit left behind; true when it was restored.
+    // At start-up: offers the copies that instances which did not close normally left behind,
+    // newest first; true when one was restored.
     bool OfferRecovery();
+    // This window's recovery copy (written or not); empty when recovery is off.
+    const std::filesystem::path& RecoveryCopy() const { return recovery->CopyPath(); }
     // Writes the recovery copy when the design has waited unsaved for the interval.
     void WriteRecoveryWhenDue();
     // Tests shorten the wait.
@@ -105,6 +111,8 @@ public:
     void OnNewProject();
     void OnOpenProject();
     void OnSaveProject();
+    // Lists the parts whose files could not be read, each with a choice to locate it.
+    void OnLocateMissingParts();
     void OnUndo();
     void OnRedo();
     void OnCreateFixture();
@@ -123,7 +131,7 @@ public:
     // Turns the tool on (only `buttonId` shown active) or, when already on, back to Select.
     void ToggleToolMode(InteractionMode mode, int buttonId);
     void ResetToolButtons();
-    // Imports dropped model files; the mould state is left alone.
+    // Imports dropped model files, each one step.
     void ImportDroppedFiles(const std::vector<std::string>& paths);
 
     // --- State
@@ -203,6 +211,11 @@ private:
     bool SaveProject(bool chooseFile);
     void OnClose(wxCloseEvent& event);
     void DropRecovery();
+    void WriteRecoveryNow();
+    // Writes a setting; a failure is shown once in the window.
+    void RememberSetting(const std::string& key, const std::string& value);
+    // Shows a problem with the recovery copies, once per window.
+    void ShowRecoveryProblem(const std::string& text);
     std::optional<FixtureDefinition> LastOrChosenFixture();
     void RemoveFixtureAndVents();
 
@@ -219,7 +232,9 @@ private:
     UnitSystem unitSystem = UnitSystem::Metric;
     MouldState mouldState = MouldState::NotGenerated;
     int currentPage = 0;
-    std::filesystem::path recoveryFile;
+    std::unique_ptr<RecoverySlot> recovery;
+    bool recoveryProblemShown = false;
+    bool settingsProblemShown = false;
     std::chrono::seconds recoveryInterval = kRecoveryInterval;
     uint64_t recoveredRevision = 0; // the revision the recovery copy holds
     std::optional<std::chrono::steady_clock::time_point> unsavedSince;

@@ -3,6 +3,7 @@
 #include "app/MainFrameIds.h"
 #include "app/ShrinkageCard.h"
 #include "gl/GLCanvas.h"
+#include "scene/MissingParts.h"
 
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -36,7 +37,9 @@ void MainFrame::ApplySettings(const DesignSettings& settings) {
 
 void MainFrame::CommitStep(const std::string& step, const std::string& mergeKey) {
     if (!viewport) return; // the controls are still being built
+    const uint64_t before = history.Revision();
     history.Commit(step, viewport->GetScene(), CaptureSettings(), mergeKey);
+    if (history.Revision() != before) OnSceneEdited();
     RefreshTitle();
     RefreshEditMenu();
 }
@@ -49,19 +52,16 @@ void MainFrame::StartHistory() {
 
 void MainFrame::OnUndo() {
     DesignSettings settings = CaptureSettings();
-    if (!history.Undo(viewport->GetScene(), settings)) return;
-    ApplySettings(settings);
-    AfterHistoryMove();
+    if (history.Undo(viewport->GetScene(), settings)) AfterHistoryMove();
 }
 
 void MainFrame::OnRedo() {
     DesignSettings settings = CaptureSettings();
-    if (!history.Redo(viewport->GetScene(), settings)) return;
-    ApplySettings(settings);
-    AfterHistoryMove();
+    if (history.Redo(viewport->GetScene(), settings)) AfterHistoryMove();
 }
 
 void MainFrame::AfterHistoryMove() {
+    if (!history.IsModified()) DropRecovery();
     viewport->Interaction().ForgetPicks();
     OnSceneEdited();
     RefreshTitle();
@@ -98,18 +98,49 @@ void MainFrame::OnClose(wxCloseEvent& event) {
         event.Veto();
         return;
     }
-    DropRecovery();
+    // A close that cannot be refused (the session ends) keeps the unsaved design for the next start.
+    if (!event.CanVeto() && history.IsModified())
+        WriteRecoveryNow();
+    else
+        DropRecovery();
     event.Skip();
 }
 
 void MainFrame::DropRecovery() {
-    RemoveRecoveryFile(recoveryFile);
+    recovery->Remove();
     unsavedSince.reset();
     recoveredRevision = 0;
 }
 
+void MainFrame::WriteRecoveryNow() {
+    const ProjectData data = BuildProjectData(viewport->GetScene(), Current(), currentFixture.fixturePath);
+    if (recovery->Write(data, projectPath)) {
+        recoveredRevision = history.Revision();
+    } else if (recovery->Enabled()) {
+        ShowRecoveryProblem("Could not write the recovery copy " + recovery->CopyPath().string() +
+                            ". Unsaved changes will not survive a crash: save your work.");
+    }
+    unsavedSince.reset();
+}
+
+void MainFrame::ShowRecoveryProblem(const std::string& text) {
+    if (recoveryProblemShown) return;
+    recoveryProblemShown = true;
+    prompts->ShowMessage(text, "Recovery", MessageStyle::Warning);
+}
+
+void MainFrame::RememberSetting(const std::string& key, const std::string& value) {
+    if (SetSetting(key, value, settingsFile) || settingsProblemShown) return;
+    settingsProblemShown = true;
+    prompts->ShowMessage("Could not write the settings file " + settingsFile.string() +
+                             ". Tavrel will not remember this choice.",
+                         "Settings", MessageStyle::Warning);
+}
+
 void MainFrame::WriteRecoveryWhenDue() {
     if (!history.IsModified()) {
+        // Back at the saved state (by undo): the copy would restore nothing new.
+        if (recoveredRevision != 0) DropRecovery();
         unsavedSince.reset();
         return;
     }
@@ -117,28 +148,46 @@ void MainFrame::WriteRecoveryWhenDue() {
     const auto now = std::chrono::steady_clock::now();
     if (!unsavedSince) unsavedSince = now;
     if (now - *unsavedSince < recoveryInterval) return;
-    const ProjectData data = BuildProjectData(viewport->GetScene(), Current(), currentFixture.fixturePath);
-    if (WriteRecoveryFile(recoveryFile, data, projectPath)) recoveredRevision = history.Revision();
-    unsavedSince.reset();
+    if (!recovery->Enabled()) {
+        unsavedSince.reset();
+        ShowRecoveryProblem(recovery->Folder().empty()
+                                ? "Recovery copies are off: HOME is not set, so Tavrel has no folder of your "
+                                  "own to keep them in. Save your work often."
+                                : "Recovery copies are off: the folder " + recovery->Folder().string() +
+                                      " cannot be used. Save your work often.");
+        return;
+    }
+    WriteRecoveryNow();
 }
 
 bool MainFrame::OfferRecovery() {
-    const std::optional<RecoveredDesign> design = ReadRecoveryFile(recoveryFile);
-    if (!design) return false;
-    const std::string question =
-        "Tavrel did not close normally. Restore the unsaved design from " + design->writtenAt + "?";
-    if (prompts->ShowMessage(question, "Restore Design", MessageStyle::Question) != MessageAnswer::Yes) {
-        DropRecovery();
-        return false;
+    for (OrphanedCopy& copy : recovery->FindOrphans()) {
+        const std::optional<RecoveredDesign> design = ReadRecoveryFile(copy.File());
+        if (!design) {
+            copy.Discard();
+            continue;
+        }
+        const std::string name =
+            design->projectPath.empty() ? "New Project" : std::filesystem::path(design->projectPath).stem().string();
+        const std::string question = "Tavrel did not close normally. Restore the unsaved design \"" + name +
+                                     "\" from " + design->writtenAt + "?";
+        if (prompts->ShowMessage(question, "Restore Design", MessageStyle::Question) != MessageAnswer::Yes) {
+            copy.Discard();
+            continue;
+        }
+        ApplyProjectData(viewport->GetScene(), design->data, *this, *prompts);
+        projectPath = design->projectPath;
+        mouldState = MouldState::NotGenerated;
+        StartHistory();
+        history.MarkUnsaved();
+        SetProjectTitle(projectPath);
+        RefreshEditMenu();
+        // The restored copy is this window's from now on, until the design is saved or closed.
+        recovery->Adopt(copy);
+        if (!MissingPartFiles(viewport->GetScene()).empty()) OnLocateMissingParts();
+        return true;
     }
-    ApplyProjectData(viewport->GetScene(), design->data, *this, *prompts);
-    projectPath = design->projectPath;
-    mouldState = MouldState::NotGenerated;
-    StartHistory();
-    history.MarkUnsaved();
-    SetProjectTitle(projectPath);
-    RefreshEditMenu();
-    return true;
+    return false;
 }
 
 } // namespace tavrel

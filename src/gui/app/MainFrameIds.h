@@ -45,5 +45,6 @@ inline constexpr int Metric = 6139;
 inline constexpr int Imperial = 6140;
 inline constexpr int QualityOff = 6141; // Draft, Normal and High follow
 inline constexpr int QualityHigh = 6144;
+inline constexpr int LocateMissingParts = 6145;
 
 } // namespace tavrel::FrameId

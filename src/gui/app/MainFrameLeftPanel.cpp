@@ -58,6 +58,7 @@ wxPanel* MainFrame::CreateLeftPanel(wxWindow* parent) {
         cardColumn->Add(card, 0, wxEXPAND | wxTOP, 8);
     shrinkageCard = new ShrinkageCard(cardScroller);
     shrinkageCard->onLayoutChanged = [this] { RelayoutColumn(shrinkageCard); };
+    shrinkageCard->onChanged = [this](const std::string& mergeKey) { CommitStep("Change Shrinkage", mergeKey); };
     cardColumn->Add(shrinkageCard, 0, wxEXPAND | wxTOP, 8);
     cardColumn->AddSpacer(12);
     cardScroller->SetSizer(cardColumn);

@@ -15,6 +15,7 @@ void MainFrame::BuildMenuBars() {
     file->Append(FrameId::NewProject, "New Project...\tCtrl+N");
     file->Append(FrameId::OpenProject, "Open Project...\tCtrl+O");
     file->Append(FrameId::SaveProject, "Save Project...\tCtrl+S");
+    file->Append(FrameId::LocateMissingParts, "Locate Missing Parts...");
     file->AppendSeparator();
     file->Append(FrameId::Exit, "Exit\tAlt+F4");
 
@@ -63,6 +64,7 @@ void MainFrame::BindCommands() {
     onMenu(FrameId::NewProject, &MainFrame::OnNewProject);
     onMenu(FrameId::OpenProject, &MainFrame::OnOpenProject);
     onMenu(FrameId::SaveProject, &MainFrame::OnSaveProject);
+    onMenu(FrameId::LocateMissingParts, &MainFrame::OnLocateMissingParts);
     onMenu(FrameId::CreateFixture, &MainFrame::OnCreateFixture);
     onMenu(FrameId::ChangeFixture, &MainFrame::OnChangeFixture);
     onMenu(FrameId::ImportModel, &MainFrame::OnImportModel);
@@ -74,14 +76,10 @@ void MainFrame::BindCommands() {
     // Asks about unsaved changes like any other close.
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, FrameId::Exit);
-    // Typing in a dimension field (or the shrinkage card) is a step; keystrokes in one field merge.
+    // Typing in a dimension field is a step; keystrokes in one field merge.
     Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
         event.Skip();
         CommitStep("Change Dimensions", "field " + std::to_string(event.GetId()));
-    });
-    Bind(wxEVT_CHECKBOX, [this](wxCommandEvent& event) {
-        event.Skip();
-        CommitStep("Change Shrinkage");
     });
     Bind(
         wxEVT_MENU, [this](wxCommandEvent&) { OnUnits(UnitSystem::Metric); }, FrameId::Metric);
@@ -93,6 +91,9 @@ void MainFrame::BindCommands() {
     BindToolCommands();
 }
 
-void MainFrame::OnMeshQuality(int level) { SetMeshImportQuality(level, settingsFile); }
+void MainFrame::OnMeshQuality(int level) {
+    // The level stays in use for this run either way; only remembering it can fail.
+    if (!SetMeshImportQuality(level, settingsFile)) RememberSetting("meshImportQuality", std::to_string(level));
+}
 
 } // namespace tavrel

@@ -2,8 +2,10 @@
 
 #include "document/FixtureFile.h"
 #include "document/ProjectFile.h"
+#include "document/TextFile.h"
 #include "document/ValueChecks.h"
 #include "gl/GLCanvas.h"
+#include "scene/MissingParts.h"
 
 namespace tavrel {
 namespace {
@@ -28,7 +30,7 @@ void MainFrame::EnsureFixtureChosen() {
     if (!currentFixture.modelA.empty() && !currentFixture.modelB.empty()) return;
     const auto chosen = dialogs->ChooseFixture(GetLastFixture(settingsFile));
     if (!chosen) return;
-    SetSetting("lastFixture", chosen->fixturePath, settingsFile);
+    RememberSetting("lastFixture", chosen->fixturePath);
     currentFixture = *chosen;
     LoadFixtureIntoScene(currentFixture);
     StartHistory();
@@ -36,7 +38,12 @@ void MainFrame::EnsureFixtureChosen() {
 
 void MainFrame::UseFixture(const FixtureDefinition& fixture) {
     currentFixture = fixture;
-    SetSetting("lastFixture", fixture.fixturePath, settingsFile);
+    RememberSetting("lastFixture", fixture.fixturePath);
+}
+
+void MainFrame::FixtureUnreadable(const std::string& path) {
+    currentFixture = FixtureDefinition{};
+    currentFixture.fixturePath = path;
 }
 
 std::optional<FixtureDefinition> MainFrame::LastOrChosenFixture() {
@@ -45,7 +52,7 @@ std::optional<FixtureDefinition> MainFrame::LastOrChosenFixture() {
     std::string error;
     if (!last.empty() && ReadFixtureFile(last, definition, error)) return definition;
     auto chosen = dialogs->ChooseFixture(last);
-    if (chosen) SetSetting("lastFixture", chosen->fixturePath, settingsFile);
+    if (chosen) RememberSetting("lastFixture", chosen->fixturePath);
     return chosen;
 }
 
@@ -80,14 +87,34 @@ bool MainFrame::OpenProjectFile(const std::string& path) {
     mouldState = MouldState::NotGenerated;
     StartHistory();
     SetProjectTitle(projectPath);
+    if (!MissingPartFiles(viewport->GetScene()).empty()) OnLocateMissingParts();
     return true;
+}
+
+void MainFrame::OnLocateMissingParts() {
+    Scene& scene = viewport->GetScene();
+    const std::vector<std::string> files = MissingPartFiles(scene);
+    if (files.empty()) {
+        prompts->ShowMessage("Every part file of the design was found.", "Missing Files", MessageStyle::Information);
+        return;
+    }
+    const std::vector<std::optional<std::string>> located = dialogs->LocateFiles(MissingPartsText(files), files);
+    // The n-th missing file is the n-th part that is missing; relinking leaves the others in order.
+    std::vector<size_t> missing;
+    for (size_t i = 0; i < scene.parts.size(); ++i) {
+        if (scene.parts[i].fileMissing) missing.push_back(i);
+    }
+    for (size_t n = 0; n < missing.size() && n < located.size(); ++n) {
+        if (located[n]) scene.RelinkPart(missing[n], *located[n]);
+    }
 }
 
 void MainFrame::OnSaveProject() { SaveProject(true); }
 
 bool MainFrame::SaveProject(bool chooseFile) {
     std::optional<std::string> path = projectPath;
-    if (chooseFile || projectPath.empty()) {
+    // A project that cannot be written where it is (an installed example) is saved elsewhere.
+    if (chooseFile || projectPath.empty() || !CanReplaceFile(projectPath)) {
         FileChoice request{FileChoice::Mode::Save, "Save Project", kProjectWildcard, "", ""};
         if (!projectPath.empty()) {
             const std::filesystem::path current(projectPath);
@@ -131,7 +158,7 @@ void MainFrame::OnChangeFixture() {
     if (!ConfirmDiscard("changing the fixture")) return;
     const auto chosen = dialogs->ChooseFixture(GetLastFixture(settingsFile));
     if (!chosen) return;
-    SetSetting("lastFixture", chosen->fixturePath, settingsFile);
+    RememberSetting("lastFixture", chosen->fixturePath);
     currentFixture = *chosen;
     RemoveFixtureAndVents();
     LoadFixtureIntoScene(currentFixture);

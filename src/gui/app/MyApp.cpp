@@ -15,15 +15,12 @@ bool MyApp::OnInit() {
     const bool loaded = !last.empty() && ReadFixtureFile(last, fixture, error);
     auto* frame = new MainFrame(loaded ? fixture : FixtureDefinition{});
     frame->Show();
-    if (!project.empty()) {
-        frame->CallAfter([frame, project, loaded] {
-            if (!frame->OpenProjectFile(project) && !loaded) frame->EnsureFixtureChosen();
-        });
-    } else {
-        frame->CallAfter([frame, loaded] {
-            if (!frame->OfferRecovery() && !loaded) frame->EnsureFixtureChosen();
-        });
-    }
+    // A design that an unclean exit left behind is offered first, whatever was asked to open.
+    frame->CallAfter([frame, project, loaded] {
+        if (frame->OfferRecovery()) return;
+        const bool opened = !project.empty() && frame->OpenProjectFile(project);
+        if (!opened && !loaded) frame->EnsureFixtureChosen();
+    });
     return true;
 }
 

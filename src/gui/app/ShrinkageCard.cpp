@@ -70,13 +70,20 @@ ShrinkageCard::ShrinkageCard(wxWindow* parent) : wxPanel(parent) {
     column->Add(scaleLabel, 0, wxLEFT | wxRIGHT | wxTOP | wxBOTTOM, 10);
     SetSizer(column);
 
-    materialChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnMaterialChosen(); });
-    perAxisBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { OnPerAxisToggled(); });
+    materialChoice->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        OnMaterialChosen();
+        Changed();
+    });
+    perAxisBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        OnPerAxisToggled();
+        Changed();
+    });
     // Typing a value of one's own leaves the material's.
     for (wxTextCtrl* field : {percentField, axisFields[0], axisFields[1], axisFields[2]}) {
-        field->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        field->Bind(wxEVT_TEXT, [this, field](wxCommandEvent&) {
             materialChoice->SetSelection(0);
             Refresh();
+            Changed("shrinkage field " + std::to_string(field->GetId()));
         });
     }
     Refresh();
@@ -144,6 +151,10 @@ void ShrinkageCard::OnPerAxisToggled() {
     Refresh();
     Layout();
     if (onLayoutChanged) onLayoutChanged();
+}
+
+void ShrinkageCard::Changed(const std::string& mergeKey) {
+    if (onChanged) onChanged(mergeKey);
 }
 
 void ShrinkageCard::Refresh() { scaleLabel->SetLabel(wxString::FromUTF8(CavityScaleText(Value()))); }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 class wxCheckBox;
 class wxChoice;
@@ -26,6 +27,9 @@ public:
     void SetValue(const Shrinkage& shrinkage);
     // Called when the per-axis rows appear or go, so the column can lay itself out again.
     std::function<void()> onLayoutChanged;
+    // Called after every change the user makes on the card; typing in one field passes the
+    // same merge key each time, so the keystrokes become one step.
+    std::function<void(const std::string& mergeKey)> onChanged;
 
     wxTextCtrl* PercentField() const { return percentField; }
     wxTextCtrl* AxisField(size_t axis) const { return axisFields.at(axis); }
@@ -38,6 +42,7 @@ private:
     void OnMaterialChosen();
     void OnPerAxisToggled();
     void Refresh();
+    void Changed(const std::string& mergeKey = {});
 
     wxChoice* materialChoice = nullptr;
     wxTextCtrl* percentField = nullptr;

@@ -1,9 +1,10 @@
 #include "app/WxFrameDialogs.h"
 
+#include "app/MissingFilesDialog.h"
 #include "app/PatternDialog.h"
 #include "app/StartupDialog.h"
-#include "widgets/TransformDialogs.h"
 #include "fixture/NewFixture.h"
+#include "widgets/TransformDialogs.h"
 
 #include <wx/filedlg.h>
 
@@ -56,5 +57,12 @@ std::optional<PatternSettings> WxFrameDialogs::AskPattern() {
 }
 
 void WxFrameDialogs::CreateFixture() { RunCreateFixture(owner, prompts); }
+
+std::vector<std::optional<std::string>> WxFrameDialogs::LocateFiles(const std::string& heading,
+                                                                    const std::vector<std::string>& files) {
+    MissingFilesDialog dialog(owner, heading, files);
+    dialog.ShowModal();
+    return dialog.Located();
+}
 
 } // namespace tavrel

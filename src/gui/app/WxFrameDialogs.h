@@ -22,6 +22,8 @@ public:
     std::optional<double> AskScale() override;
     std::optional<PatternSettings> AskPattern() override;
     void CreateFixture() override;
+    std::vector<std::optional<std::string>> LocateFiles(const std::string& heading,
+                                                        const std::vector<std::string>& files) override;
 
 private:
     wxWindow* owner;

@@ -75,7 +75,22 @@ TEST(AppLocationsTest, FollowTheLayoutTheWritabilityAndTheXdgFolders) {
             listed.push_back(Expand(folder, exe, share, home));
         EXPECT_EQ(locations.fixtureFolders, listed);
         EXPECT_EQ(locations.resourceFolder, fs::path(Expand(c.resources, exe, share, home)));
+        EXPECT_EQ(locations.recoveryFolder, locations.settingsFile.parent_path() / "recovery");
     }
+}
+
+// Recovery copies hold a user's designs: never in a folder under /tmp that others share.
+TEST(AppLocationsTest, WithoutAHomeRecoveryIsOffUnlessTheSettingsHaveAFolderOfTheirOwn) {
+    TempFolder root;
+    const fs::path exe = root.Path() / "prefix" / "bin";
+    fs::create_directories(exe);
+    fs::create_directories(root.Path() / "prefix" / "share" / "tavrel");
+    EXPECT_TRUE(ResolveAppLocations({exe, false, "", "", ""}).recoveryFolder.empty());
+    EXPECT_TRUE(ResolveAppLocations({exe, false, "", "relative", ""}).recoveryFolder.empty());
+    EXPECT_EQ(ResolveAppLocations({exe, false, "", "/cfg", ""}).recoveryFolder, fs::path("/cfg/tavrel/recovery"));
+
+    TempFolder build;
+    EXPECT_EQ(ResolveAppLocations({build.Path(), true, "", "", ""}).recoveryFolder, build.Path() / "recovery");
 }
 
 TEST(AppLocationsTest, FailedSettingsWriteIsSaidOnceOnStandardError) {
@@ -83,8 +98,8 @@ TEST(AppLocationsTest, FailedSettingsWriteIsSaidOnceOnStandardError) {
     test::WriteFile(folder.File("blocker"), "a file where the folder should be");
     const fs::path file = folder.Path() / "blocker" / "tavrel.cfg";
     testing::internal::CaptureStderr();
-    SetSetting("lastFixture", "/x.fixture", file);
-    SetSetting("meshImportQuality", "1", file);
+    EXPECT_FALSE(SetSetting("lastFixture", "/x.fixture", file));
+    EXPECT_FALSE(SetSetting("meshImportQuality", "1", file));
     const std::string said = testing::internal::GetCapturedStderr();
     const std::string line = "tavrel: could not write the settings file " + file.string() + "\n";
     EXPECT_EQ(said, line);

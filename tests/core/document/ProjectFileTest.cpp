@@ -202,8 +202,32 @@ TEST_F(ProjectFileTest, PathsOutsideTheProjectFolderAndMissingFiles) {
     ASSERT_EQ(read.objects.size(), 2u);
     EXPECT_EQ(read.objects[0].path, std::filesystem::canonical(folder.File("parts/box.step")).string());
     // A file that does not exist keeps the stored text, so its import can name it.
-    EXPECT_NE(read.objects[1].path.find("gone.stl"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(read.objects[1].path));
+    EXPECT_EQ(read.objects[1].path, "/nowhere/gone.stl");
+}
+
+// A relative path is the project folder's, whether the file is there or not: never a file of
+// that name in the working folder.
+TEST_F(ProjectFileTest, RelativePathsAreTakenInTheProjectFolderOnly) {
+    std::filesystem::create_directories(folder.Path() / "projects");
+    std::filesystem::create_directories(folder.Path() / "work");
+    WriteFile(folder.File("work/part.stl"), "solid x\nendsolid x\n");
+    const std::string path = folder.File("projects/p.tvp");
+    WriteFile(path, "[project]\nversion = 2\nfixture = f.fixture\n[object.0]\npath = part.stl\n");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path() / "work");
+    ProjectData read;
+    std::string error;
+    const bool ok = ReadProjectFile("../projects/p.tvp", read, error);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(ok) << error;
+    ASSERT_EQ(read.objects.size(), 1u);
+    const std::filesystem::path projects = std::filesystem::canonical(folder.Path() / "projects");
+    EXPECT_EQ(read.objects[0].path, (projects / "part.stl").string());
+    EXPECT_EQ(read.fixture, (projects / "f.fixture").string());
+
+    // Written back as it was read.
+    ASSERT_TRUE(WriteProjectFile(path, read, error));
+    EXPECT_NE(ReadFile(path).find("path  = part.stl\n"), std::string::npos) << ReadFile(path);
 }
 
 TEST_F(ProjectFileTest, OpenAndWriteErrors) {
@@ -213,6 +237,16 @@ TEST_F(ProjectFileTest, OpenAndWriteErrors) {
     EXPECT_FALSE(ReadProjectFile(folder.File("none.tvp"), d, error));
     EXPECT_EQ(error, "Could not open file: " + folder.File("none.tvp"));
     EXPECT_TRUE(d.objects.empty());
+
+    // Open Project must not take another file for an empty design.
+    for (const char* text : {"[fixture]\nmodelA = a.step\nmodelB = b.step\n", "ISO-10303-21;\nHEADER;\n",
+                             "[project]\nfixture = f.fixture\n", "version = 2\n[object.0]\npath = a.stl\n"}) {
+        const std::string other = folder.File("other.txt");
+        WriteFile(other, text);
+        EXPECT_FALSE(ReadProjectFile(other, d, error)) << text;
+        EXPECT_EQ(error, "Not a Tavrel project: " + other);
+        EXPECT_TRUE(d.objects.empty());
+    }
 
     const std::string bad = folder.File("no/such/folder/p.tvp");
     EXPECT_FALSE(WriteProjectFile(bad, ProjectData{}, error));
@@ -239,7 +273,7 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 class ProjectReaderCases : public ProjectFileTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(ProjectReaderCases, Reads) {
-    WriteFile(folder.File("case.tvp"), GetParam().text);
+    WriteFile(folder.File("case.tvp"), "[project]\nversion = 2\n" + GetParam().text);
     ProjectData d;
     std::string error;
     ASSERT_TRUE(ReadProjectFile(folder.File("case.tvp"), d, error));
@@ -252,8 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SectionIndicesAreIgnored", "[object.7]\npath=a\n[object.2]\npath=b\n",
                  [](const ProjectData& d) {
                      ASSERT_EQ(d.objects.size(), 2u);
-                     EXPECT_EQ(d.objects[0].path, "a");
-                     EXPECT_EQ(d.objects[1].path, "b");
+                     EXPECT_EQ(std::filesystem::path(d.objects[0].path).filename(), "a");
+                     EXPECT_EQ(std::filesystem::path(d.objects[1].path).filename(), "b");
                  }},
         ReadCase{"EmptySprueSectionGivesDefaults", "[sprue]\n",
                  [](const ProjectData& d) {
@@ -309,7 +343,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(d.runnerPoints.size(), 1u);
                      EXPECT_EQ(d.runnerPoints[0].x, 6.0f);
                  }},
-        ReadCase{"OlderFileWithoutGateOverrun", "[project]\nversion = 2\n[parameters]\ngateDiameter = 0\n",
+        ReadCase{"OlderFileWithoutGateOverrun", "[parameters]\ngateDiameter = 0\n",
                  [](const ProjectData& d) {
                      EXPECT_EQ(d.version, 2);
                      EXPECT_EQ(d.parameters.gateOverrun, 0.0f);

@@ -18,11 +18,13 @@ using test::WriteFile;
 std::string Garbage(size_t size, unsigned seed) {
     std::mt19937 random(seed);
     std::string bytes(size, '\0');
-    for (char& c : bytes) c = static_cast<char>(random() & 0xff);
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xff);
     return bytes;
 }
 
-// None of our readers may crash or hang on damaged input; the tolerant ones still succeed.
+// None of our readers may crash or hang on damaged input; the tolerant ones still succeed, and a
+// project read fails only on what is no project.
 TEST(ReaderRobustness, SurvivesDamagedInput) {
     const std::string fixture = "[fixture]\nmodelA = a.step\nmodelB = b.step\n[injection_point.0]\nlabel = P\nx = 1\n";
     const std::string project = "[project]\nversion = 2\n[object.0]\npath = p.stl\nposX = 1\n[sprue]\nradius = 3\n";
@@ -52,7 +54,9 @@ TEST(ReaderRobustness, SurvivesDamagedInput) {
         }
 
         ProjectData data;
-        EXPECT_TRUE(ReadProjectFile(path, data, error));
+        if (!ReadProjectFile(path, data, error)) {
+            EXPECT_EQ(error, "Not a Tavrel project: " + path);
+        }
 
         LoadSettings(path);
         GetIntSetting("meshImportQuality", path);
@@ -70,8 +74,8 @@ TEST(ReaderRobustness, RealModelFilesAreNotFixturesOrProjects) {
         std::string error;
         EXPECT_FALSE(ReadFixtureFile(path, definition, error));
         ProjectData data;
-        EXPECT_TRUE(ReadProjectFile(path, data, error));
-        EXPECT_TRUE(data.objects.empty());
+        EXPECT_FALSE(ReadProjectFile(path, data, error));
+        EXPECT_EQ(error, "Not a Tavrel project: " + path);
     }
 }
 

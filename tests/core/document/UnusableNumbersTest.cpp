@@ -76,7 +76,7 @@ TEST(UnusableNumbers, ProjectReaderRefusesThemWithAWarning) {
     const std::string path = folder.File("design.tvp");
     for (const ProjectCase& c : cases) {
         SCOPED_TRACE(c.text);
-        WriteFile(path, c.text);
+        WriteFile(path, "[project]\nversion = 2\n" + c.text);
         ProjectData d;
         std::string error;
         ASSERT_TRUE(ReadProjectFile(path, d, error));

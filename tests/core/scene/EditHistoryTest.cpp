@@ -1,13 +1,14 @@
 #include "core/scene/SceneScenario.h"
 
-#include "scene/EditHistory.h"
-#include "document/ProjectFile.h"
-#include "scene/ProjectSnapshot.h"
-#include "document/TextFile.h"
 #include "core/scene/PartFixtures.h"
+#include "document/ProjectFile.h"
+#include "document/TextFile.h"
+#include "scene/EditHistory.h"
+#include "scene/ProjectSnapshot.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <algorithm>
 #include <functional>
 
 namespace tavrel {
@@ -265,6 +266,65 @@ TEST_F(EditHistoryTest, StepsShareThePartsGeometry) {
     ASSERT_EQ(scene.parts.size(), 2u);
     EXPECT_EQ(scene.parts[1].indices.Identity(), big.indices.Identity());
     EXPECT_EQ(uploader.live.count(scene.parts[1].vertexArray), 1u); // drawn again
+}
+
+// The fields' dimensions as a host keeps them: undo puts the restored texts back through the hook.
+class FieldDimensions : public FeedParameters {
+public:
+    MouldParameters values;
+    MouldParameters Current() const override { return values; }
+};
+
+TEST_F(EditHistoryTest, UndoRebuildsThePreviewsWithTheRestoredDimensions) {
+    FieldDimensions dimensions;
+    dimensions.values.runnerDiameter = 5.0f;
+    scene.SetFeedParameters(&dimensions);
+    history.applySettings = [&](const DesignSettings& restored) {
+        dimensions.values.runnerDiameter = std::stof(restored.fieldTexts[0]);
+    };
+    scene.SetActiveInjectionPoint({"centre", 30, 40, 0, InjectionType::Axial});
+    scene.PlaceSprue();
+    Place(M::PlaceRunner, {30, 0, 30});
+    ASSERT_EQ(scene.runnerPoints.size(), 1u);
+
+    auto runnerWidth = [&] {
+        const TriangleMesh* mesh = uploader.MeshOf(scene.runnerPoints[0].bodyMesh);
+        EXPECT_NE(mesh, nullptr);
+        if (!mesh) return 0.0f;
+        float low = 1e9f, high = -1e9f;
+        for (size_t i = 1; i < mesh->vertices.size(); i += 6) { // position and normal per vertex
+            low = std::min(low, mesh->vertices[i]);
+            high = std::max(high, mesh->vertices[i]);
+        }
+        return high - low; // across the runner, along Y
+    };
+    const float narrow = runnerWidth();
+
+    settings.fieldTexts[0] = "9";
+    dimensions.values.runnerDiameter = 9.0f;
+    scene.RebuildFeaturePreviews();
+    history.Commit("Change Dimensions", scene, settings, "field 0");
+    const float wide = runnerWidth();
+    ASSERT_GT(wide, narrow + 3.0f);
+
+    ASSERT_TRUE(history.Undo(scene, settings));
+    EXPECT_EQ(dimensions.values.runnerDiameter, 5.0f);
+    EXPECT_NEAR(runnerWidth(), narrow, 1e-4f);
+    ASSERT_TRUE(history.Redo(scene, settings));
+    EXPECT_NEAR(runnerWidth(), wide, 1e-4f);
+}
+
+TEST_F(EditHistoryTest, ANewStepClearsTheRedoList) {
+    Place(M::PlaceEjector, {0, 5, 0});
+    Place(M::PlaceEjector, {3, 5, 0});
+    ASSERT_TRUE(history.Undo(scene, settings));
+    ASSERT_TRUE(history.CanRedo());
+    history.Commit("Nothing", scene, settings); // no change: the redo stays
+    EXPECT_TRUE(history.CanRedo());
+    settings.fieldTexts[1] = "2";
+    history.Commit("Change Dimensions", scene, settings, "field 1");
+    EXPECT_FALSE(history.CanRedo());
+    EXPECT_EQ(scene.ejectors.size(), 1u);
 }
 
 } // namespace

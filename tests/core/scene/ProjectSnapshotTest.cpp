@@ -2,6 +2,7 @@
 
 #include "document/FixtureFile.h"
 #include "document/ProjectFile.h"
+#include "scene/MissingParts.h"
 #include "scene/ProjectSnapshot.h"
 
 #include <glm/geometric.hpp>
@@ -20,6 +21,7 @@ public:
     MouldParameters fields;
 
     void UseFixture(const FixtureDefinition& f) override { calls.push_back("use " + f.fixturePath); }
+    void FixtureUnreadable(const std::string& path) override { calls.push_back("unreadable " + path); }
     void ApplyFixtureDefaults(const FixtureDefinition& f) override {
         calls.push_back("defaults " + std::to_string(f.injectionPoints.size()));
     }
@@ -124,7 +126,7 @@ TEST_F(ProjectSnapshot, MissingFixtureWarnsAndLoadsTheRest) {
     EXPECT_EQ(prompts.Messages(),
               (std::vector<std::string>{"message Warning|Warning|Could not load fixture:\nCould not open file: " +
                                         folder.File("gone.fixture")}));
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"fields"}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"unreadable " + folder.File("gone.fixture"), "fields"}));
     EXPECT_TRUE(opened.fixtureHalves.empty());
     EXPECT_EQ(opened.parts.size(), 1u);
     EXPECT_EQ(opened.gates.size(), 1u);
@@ -160,15 +162,45 @@ TEST_F(ProjectSnapshot, RefusedNumbersOfProjectAndFixtureAreShownAndNotUsed) {
     EXPECT_EQ(opened.parts[1].posX, 0.0f);
 }
 
-TEST_F(ProjectSnapshot, MissingPartReportsItsImportErrorAndGoesOn) {
+// A part whose file is gone or unreadable keeps its place and entry: the features keep their
+// parents, and a save writes the project back as it was.
+TEST_F(ProjectSnapshot, MissingPartsKeepTheirPlaceAndAreWrittenBackUnchanged) {
     ProjectData saved = BuildProjectData(scene, MouldParameters{}, "");
-    saved.objects.insert(saved.objects.begin(), ProjectObjectEntry{folder.File("lost.stl")});
+    ProjectObjectEntry lost{folder.File("lost.stl")};
+    lost.posX = 7.0f;
+    lost.yaw = 30.0f;
+    lost.mirrorX = true;
+    saved.objects.insert(saved.objects.begin(), lost);
+    test::WriteFile(folder.File("broken.stl"), "solid nothing here\n");
+    saved.objects.push_back(ProjectObjectEntry{folder.File("broken.stl")});
     Scene opened(prompts, uploader);
     RecordingHost host;
     ApplyProjectData(opened, saved, host, prompts);
-    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"message Error|Import failed|STL: cannot open file."}));
-    ASSERT_EQ(opened.parts.size(), 1u);
-    EXPECT_EQ(opened.parts[0].posX, 4.0f) << "placements go to the parts that were added";
+
+    ASSERT_EQ(prompts.Messages().size(), 1u) << "only the broken file's import error; the lost one is listed later";
+    EXPECT_EQ(prompts.Messages()[0].rfind("message Error|Import failed|", 0), 0u) << prompts.Messages()[0];
+    ASSERT_EQ(opened.parts.size(), 3u);
+    EXPECT_TRUE(opened.parts[0].fileMissing);
+    EXPECT_FALSE(opened.parts[1].fileMissing);
+    EXPECT_EQ(opened.parts[1].posX, 4.0f);
+    EXPECT_TRUE(opened.parts[2].fileMissing);
+    EXPECT_EQ(MissingPartFiles(opened), (std::vector<std::string>{folder.File("lost.stl"), folder.File("broken.stl")}));
+    EXPECT_EQ(BuildProjectData(opened, MouldParameters{}, "").objects, saved.objects);
+
+    // Located, the part takes its place with the stored placement, as one step.
+    std::vector<std::string> steps;
+    opened.stepDone = [&](const std::string& step) { steps.push_back(step); };
+    ASSERT_TRUE(opened.RelinkPart(0, folder.File("part0.step")));
+    EXPECT_EQ(steps, (std::vector<std::string>{"Locate Part File"}));
+    ASSERT_EQ(opened.parts.size(), 3u);
+    EXPECT_FALSE(opened.parts[0].fileMissing);
+    EXPECT_FALSE(opened.parts[0].positions.empty());
+    EXPECT_EQ(opened.parts[0].posX, 7.0f);
+    EXPECT_EQ(opened.parts[0].yaw, 30.0f);
+    EXPECT_TRUE(opened.parts[0].mirrorX);
+    EXPECT_FALSE(opened.RelinkPart(1, folder.File("part0.step"))) << "not missing";
+    EXPECT_FALSE(opened.RelinkPart(2, folder.File("nothing.step")));
+    EXPECT_TRUE(opened.parts[2].fileMissing);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "gui/app/MainFrameTestSupport.h"
 
-#include "preview/PreviewPanel.h"
 #include "app/MainFrameIds.h"
+#include "gl/GLCanvas.h"
+#include "preview/PreviewPanel.h"
+#include "support/GuiTestSupport.h"
 #include "widgets/PerspectiveButton.h"
 #include "widgets/RoundedButton.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolTile.h"
-#include "support/GuiTestSupport.h"
-#include "gl/GLCanvas.h"
 
 #include <wx/panel.h>
 #include <wx/tglbtn.h>
@@ -166,8 +166,10 @@ TEST_F(MainFrameCommands, ExportAsksAccordingToTheMouldState) {
 
     Click(FrameId::GenerateMould);
     ASSERT_EQ(frame->GetMouldState(), MouldState::Generated);
-    frame->ImportDroppedFiles({partPath}); // a drop is no edit of the design
-    EXPECT_EQ(frame->GetMouldState(), MouldState::Generated);
+    frame->ImportDroppedFiles({partPath}); // a dropped part is an edit like an imported one
+    EXPECT_EQ(frame->GetMouldState(), MouldState::EditedSinceGeneration);
+    Click(FrameId::GenerateMould);
+    ASSERT_EQ(frame->GetMouldState(), MouldState::Generated);
     prompts.fileChoice = temp.File("mould.step");
     Click(FrameId::Export);
     EXPECT_TRUE(std::filesystem::exists(temp.File("mould_a.step")));

@@ -1,11 +1,11 @@
 #include "gui/app/MainFrameTestSupport.h"
 
 #include "app/MainFrameIds.h"
-#include "scene/ProjectSnapshot.h"
 #include "document/RecoveryFile.h"
-#include "support/GuiTestSupport.h"
-#include "gui/gl/CanvasScenario.h"
 #include "gl/GLCanvas.h"
+#include "gui/gl/CanvasScenario.h"
+#include "scene/ProjectSnapshot.h"
+#include "support/GuiTestSupport.h"
 
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -193,17 +193,20 @@ TEST_F(MainFrameHistory, AnUnsavedDesignSurvivesAnUncleanExit) {
     frame->SetRecoveryInterval(std::chrono::seconds(0));
     PlaceGate();
     frame->WriteRecoveryWhenDue();
-    ASSERT_TRUE(std::filesystem::exists(RecoveryFile()));
+    const std::filesystem::path copy = frame->RecoveryCopy();
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    EXPECT_EQ(copy.parent_path(), RecoveryFolder());
     const ProjectData killed = BuildProjectData(SceneOf(), frame->Current(), fixture.fixturePath);
     frame->Destroy(); // gone without closing, as in a crash
     PumpEvents();
+    ASSERT_TRUE(std::filesystem::exists(copy));
 
     prompts.answer = MessageAnswer::Yes;
     MakeFrame();
     ASSERT_TRUE(frame->OfferRecovery());
     ASSERT_FALSE(prompts.Messages().empty());
     EXPECT_EQ(prompts.Messages().back().rfind("message Question|Restore Design|Tavrel did not close normally. "
-                                              "Restore the unsaved design from ",
+                                              "Restore the unsaved design \"New Project\" from ",
                                               0),
               0u)
         << prompts.Messages().back();
@@ -212,21 +215,113 @@ TEST_F(MainFrameHistory, AnUnsavedDesignSurvivesAnUncleanExit) {
     EXPECT_EQ(restored.gates.size(), 1u);
     EXPECT_TRUE(frame->IsModified());
     EXPECT_EQ(frame->GetTitle(), "*Tavrel - New Project");
+    // The restored copy is now this window's own.
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_TRUE(std::filesystem::exists(frame->RecoveryCopy()));
 
     // A normal save takes the copy away.
     dialogs.file = (temp.Path() / "kept.tvp").string();
     Click(FrameId::SaveProject, wxEVT_MENU);
-    EXPECT_FALSE(std::filesystem::exists(RecoveryFile()));
+    EXPECT_FALSE(std::filesystem::exists(frame->RecoveryCopy()));
 }
 
 TEST_F(MainFrameHistory, DecliningTheRestoreDeletesTheCopy) {
+    const std::filesystem::path orphan = RecoveryFolder() / "1-gone.tvp";
+    ASSERT_TRUE(WriteRecoveryFile(orphan, ProjectData{}, "/somewhere/design.tvp"));
     BuildFrame();
-    ASSERT_TRUE(WriteRecoveryFile(RecoveryFile(), ProjectData{}, "/somewhere/design.tvp"));
     prompts.answer = MessageAnswer::No;
     EXPECT_FALSE(frame->OfferRecovery());
-    EXPECT_FALSE(std::filesystem::exists(RecoveryFile()));
+    EXPECT_EQ(prompts.Messages().back().rfind("message Question|Restore Design|Tavrel did not close normally. "
+                                              "Restore the unsaved design \"design\" from ",
+                                              0),
+              0u)
+        << prompts.Messages().back();
+    EXPECT_FALSE(std::filesystem::exists(orphan));
     EXPECT_EQ(SceneOf().parts.size(), 1u);
     EXPECT_FALSE(frame->OfferRecovery()); // nothing left to offer
+}
+
+// One configuration folder, several windows: a copy is offered only once the window that
+// wrote it is gone, and a window deletes only its own.
+TEST_F(MainFrameHistory, EachWindowKeepsItsOwnRecoveryCopy) {
+    BuildFrame();
+    MainFrame* first = frame;
+    first->SetRecoveryInterval(std::chrono::seconds(0));
+    PlaceGate();
+    first->WriteRecoveryWhenDue();
+    const std::filesystem::path firstCopy = first->RecoveryCopy();
+    ASSERT_TRUE(std::filesystem::exists(firstCopy));
+
+    MakeFrame();
+    MainFrame* second = frame;
+    EXPECT_NE(second->RecoveryCopy(), firstCopy);
+    prompts.events.clear();
+    EXPECT_FALSE(second->OfferRecovery());
+    EXPECT_TRUE(prompts.Messages().empty()) << "the first window's live copy is not offered";
+    prompts.saveChoice = SaveChoice::DontSave;
+    EXPECT_TRUE(AskToClose()); // the second window
+    frame = nullptr;
+    PumpEvents();
+    EXPECT_TRUE(std::filesystem::exists(firstCopy));
+
+    first->Destroy(); // killed
+    PumpEvents();
+    ASSERT_TRUE(std::filesystem::exists(firstCopy));
+    prompts.answer = MessageAnswer::No;
+    MakeFrame();
+    EXPECT_FALSE(frame->OfferRecovery());
+    ASSERT_FALSE(prompts.Messages().empty());
+    EXPECT_NE(prompts.Messages().back().find("Restore Design"), std::string::npos);
+}
+
+TEST_F(MainFrameHistory, UndoingBackToTheSavedDesignDeletesTheCopyAndAForcedCloseKeepsIt) {
+    BuildFrame();
+    frame->SetRecoveryInterval(std::chrono::seconds(0));
+    dialogs.file = (temp.Path() / "saved.tvp").string();
+    Click(FrameId::SaveProject, wxEVT_MENU);
+    PlaceGate();
+    frame->WriteRecoveryWhenDue();
+    const std::filesystem::path copy = frame->RecoveryCopy();
+    ASSERT_TRUE(std::filesystem::exists(copy));
+    Click(wxID_UNDO, wxEVT_MENU);
+    EXPECT_FALSE(frame->IsModified());
+    EXPECT_FALSE(std::filesystem::exists(copy));
+
+    Click(wxID_REDO, wxEVT_MENU);
+    wxCloseEvent forced(wxEVT_CLOSE_WINDOW, frame->GetId());
+    forced.SetEventObject(frame);
+    forced.SetCanVeto(false);
+    frame->GetEventHandler()->ProcessEvent(forced);
+    frame = nullptr;
+    PumpEvents();
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "written at the forced close and kept";
+    EXPECT_EQ(Questions().size(), 0u);
+}
+
+TEST_F(MainFrameHistory, WithoutARecoveryFolderTheWindowSaysSoOnce) {
+    MakeFrame({}, [](MainFrameServices& services) { services.recoveryFolder.clear(); });
+    frame->SetRecoveryInterval(std::chrono::seconds(0));
+    frame->ParameterField(ParameterId::GateDiameter)->SetValue("4");
+    frame->WriteRecoveryWhenDue();
+    frame->ParameterField(ParameterId::GateDiameter)->SetValue("5");
+    frame->WriteRecoveryWhenDue();
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].rfind("message Warning|Recovery|Recovery copies are off: HOME is not set", 0), 0u)
+        << prompts.Messages()[0];
+    EXPECT_TRUE(frame->RecoveryCopy().empty());
+}
+
+TEST_F(MainFrameHistory, ASettingsFileThatCannotBeWrittenIsShownOnce) {
+    test::WriteFile((temp.Path() / "blocker").string(), "a file where the settings folder should be");
+    MakeFrame({},
+              [this](MainFrameServices& services) { services.settingsFile = temp.Path() / "blocker" / "tavrel.cfg"; });
+    fixture = WriteBoxFixture(temp.Path(), "first");
+    dialogs.fixture = fixture;
+    Click(FrameId::ChangeFixture, wxEVT_MENU);
+    Click(FrameId::ChangeFixture, wxEVT_MENU);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.Messages()[0].rfind("message Warning|Settings|Could not write the settings file ", 0), 0u)
+        << prompts.Messages()[0];
 }
 
 } // namespace

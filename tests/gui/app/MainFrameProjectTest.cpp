@@ -1,10 +1,13 @@
 #include "gui/app/MainFrameTestSupport.h"
 
 #include "app/MainFrameIds.h"
+#include "document/ProjectFile.h"
 #include "document/Settings.h"
-#include "support/GuiTestSupport.h"
 #include "gl/GLCanvas.h"
+#include "scene/ProjectSnapshot.h"
+#include "support/GuiTestSupport.h"
 
+#include <wx/menu.h>
 #include <wx/textctrl.h>
 
 #include <filesystem>
@@ -207,6 +210,88 @@ TEST_F(MainFrameProject, CreateFixtureLeavesTheSceneAlone) {
     Click(FrameId::CreateFixture, wxEVT_MENU);
     EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"create fixture"}));
     EXPECT_EQ(SceneOf().fixtureHalves.size(), 2u);
+}
+
+// Saves the design with a second part whose file then goes away.
+std::string SaveWithAPartThatGoes(MainFrame& frame, const std::filesystem::path& folder) {
+    const std::string second = WriteBoxPart(folder, "second.step");
+    Scene& scene = frame.Viewport()->GetScene();
+    scene.ImportModel(second);
+    scene.parts.back().posX = -20.0f;
+    const std::string path = (folder / "design.tvp").string();
+    std::string error;
+    EXPECT_TRUE(
+        WriteProjectFile(path, BuildProjectData(scene, frame.Current(), frame.CurrentFixture().fixturePath), error));
+    std::filesystem::rename(second, folder / "moved.step");
+    return path;
+}
+
+TEST_F(MainFrameProject, AMissingPartFileIsListedKeptAndCanBeLocated) {
+    BuildDesign();
+    const std::string path = SaveWithAPartThatGoes(*frame, temp.Path());
+    const std::string saved = ReadFile(path);
+
+    ASSERT_TRUE(frame->OpenProjectFile(path));
+    ASSERT_FALSE(dialogs.calls.empty());
+    EXPECT_EQ(dialogs.calls.back(),
+              "locate These part files could not be found:\n" + (temp.Path() / "second.step").string());
+    EXPECT_FALSE(frame->IsModified());
+    ASSERT_EQ(SceneOf().parts.size(), 2u);
+    EXPECT_TRUE(SceneOf().parts[1].fileMissing);
+
+    // Generating would leave the part out of the halves: refused in words.
+    Click(FrameId::GenerateMould);
+    EXPECT_EQ(frame->GetMouldState(), MouldState::NotGenerated);
+    EXPECT_NE(prompts.Messages().back().find("These part files could not be found:"), std::string::npos);
+
+    // Saved again, the entry is written back as it was.
+    dialogs.file = path;
+    Click(FrameId::SaveProject, wxEVT_MENU);
+    EXPECT_EQ(ReadFile(path), saved);
+
+    dialogs.located = {(temp.Path() / "moved.step").string()};
+    Click(FrameId::LocateMissingParts, wxEVT_MENU);
+    ASSERT_EQ(SceneOf().parts.size(), 2u);
+    EXPECT_FALSE(SceneOf().parts[1].fileMissing);
+    EXPECT_EQ(SceneOf().parts[1].posX, -20.0f);
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(frame->PrepareMenuBar()->FindItem(wxID_UNDO)->GetItemLabelText(), "Undo Locate Part File");
+    Click(FrameId::GenerateMould);
+    EXPECT_EQ(frame->GetMouldState(), MouldState::Generated) << ::testing::PrintToString(prompts.Messages());
+}
+
+TEST_F(MainFrameProject, OpenRefusesAFileThatIsNoProject) {
+    BuildDesign();
+    const size_t parts = SceneOf().parts.size();
+    dialogs.file = fixture.fixturePath;
+    prompts.saveChoice = SaveChoice::DontSave;
+    Click(FrameId::OpenProject, wxEVT_MENU);
+    EXPECT_EQ(prompts.Messages().back(), "message Error|Load Failed|Not a Tavrel project: " + fixture.fixturePath);
+    EXPECT_EQ(SceneOf().parts.size(), parts);
+    EXPECT_TRUE(frame->ProjectPath().empty());
+}
+
+// The close question's Save of a project that cannot be written where it is asks where to save.
+TEST_F(MainFrameProject, SaveOfAProjectThatCannotBeWrittenWhereItIsAsksForAFile) {
+    BuildDesign();
+    const std::filesystem::path folder = temp.Path() / "examples";
+    std::filesystem::create_directories(folder);
+    const std::string path = (folder / "design.tvp").string();
+    dialogs.file = path;
+    Click(FrameId::SaveProject, wxEVT_MENU);
+    ASSERT_EQ(frame->ProjectPath(), path);
+    std::filesystem::remove_all(folder); // out of reach, as an installed example's folder is
+    SceneOf().PlaceEjector(glm::vec3(2.0f, 5.0f, 0.0f));
+    ASSERT_TRUE(frame->IsModified());
+
+    prompts.saveChoice = SaveChoice::Save;
+    const std::string mine = (temp.Path() / "mine.tvp").string();
+    dialogs.file = mine;
+    dialogs.calls.clear();
+    SetSetting("lastFixture", fixture.fixturePath, SettingsFile());
+    Click(FrameId::NewProject, wxEVT_MENU);
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"file Save|Save Project|" + folder.string() + "|design.tvp"}));
+    EXPECT_TRUE(std::filesystem::exists(mine));
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "gui/app/MainFrameTestSupport.h"
 
-#include "support/TestShapes.h"
 #include "document/FixtureFile.h"
-#include "support/GuiTestSupport.h"
-#include "import/MeshImportQuality.h"
 #include "gl/GLCanvas.h"
+#include "import/MeshImportQuality.h"
+#include "support/GuiTestSupport.h"
+#include "support/TestShapes.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Pnt.hxx>
@@ -40,6 +40,14 @@ std::optional<double> ScriptedDialogs::AskScale() {
 std::optional<PatternSettings> ScriptedDialogs::AskPattern() {
     calls.push_back("pattern");
     return pattern;
+}
+
+std::vector<std::optional<std::string>> ScriptedDialogs::LocateFiles(const std::string& heading,
+                                                                     const std::vector<std::string>& files) {
+    calls.push_back("locate " + heading);
+    std::vector<std::optional<std::string>> answers = located;
+    answers.resize(files.size());
+    return answers;
 }
 
 FixtureDefinition WriteBoxFixture(const std::filesystem::path& folder, const std::string& name, int injectionPoints) {
@@ -78,13 +86,15 @@ void MainFrameTest::TearDown() {
     ForgetMeshImportQuality();
 }
 
-MainFrame* MainFrameTest::MakeFrame(const FixtureDefinition& fixture) {
+MainFrame* MainFrameTest::MakeFrame(const FixtureDefinition& fixture,
+                                    const std::function<void(MainFrameServices&)>& adjust) {
     MainFrameServices services;
     services.prompts = &prompts;
     services.dialogs = &dialogs;
     services.settingsFile = SettingsFile();
     services.fixturesFolder = temp.Path() / "fixtures";
-    services.recoveryFile = RecoveryFile();
+    services.recoveryFolder = RecoveryFolder();
+    if (adjust) adjust(services);
     frame = new MainFrame(fixture, services);
     ShowAndSettle(frame);
     return frame;

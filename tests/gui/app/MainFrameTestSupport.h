@@ -1,13 +1,14 @@
 #pragma once
 
-#include "support/RecordingSeams.h"
-#include "support/TestFiles.h"
 #include "app/FrameDialogs.h"
 #include "app/MainFrame.h"
 #include "gl/GLCanvas.h"
+#include "support/RecordingSeams.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     std::optional<double> AskScale() override;
     std::optional<PatternSettings> AskPattern() override;
     void CreateFixture() override { calls.push_back("create fixture"); }
+    // Records "locate <heading>" and answers with `located` (nothing for each file when unset).
+    std::vector<std::optional<std::string>> located;
+    std::vector<std::optional<std::string>> LocateFiles(const std::string& heading,
+                                                        const std::vector<std::string>& files) override;
 };
 
 // A fixture of two box halves (120 x 30 x 100 mm above and below the parting plane) written
@@ -47,12 +52,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    MainFrame* MakeFrame(const FixtureDefinition& fixture = {});
+    // `adjust` may change the test's seams and folders before the window is made.
+    MainFrame* MakeFrame(const FixtureDefinition& fixture = {},
+                         const std::function<void(MainFrameServices&)>& adjust = nullptr);
     Scene& SceneOf() { return frame->Viewport()->GetScene(); }
     // Sends a button, toggle or menu event with the identifier as a click would.
     void Click(int id, wxEventType type = wxEVT_BUTTON);
     std::filesystem::path SettingsFile() const { return temp.Path() / "tavrel.cfg"; }
-    std::filesystem::path RecoveryFile() const { return temp.Path() / "recovery.tvp"; }
+    std::filesystem::path RecoveryFolder() const { return temp.Path() / "recovery"; }
 
     TempFolder temp;
     RecordingPrompts prompts;

@@ -73,6 +73,35 @@ TEST_F(BatchRunTest, UnusableInputExitsWithTwoAndOneLine) {
     EXPECT_FALSE(std::filesystem::exists(folder.File("mould_a.step")));
 }
 
+// A part file that is not beside the project is missing, even when the working folder has
+// one of that name: no halves are written without it.
+TEST_F(BatchRunTest, AMissingPartFileExitsWithTwoAndNamesIt) {
+    namespace fs = std::filesystem;
+    const fs::path examples = fs::path(TAVREL_SOURCE_DIR) / "examples";
+    const fs::path project = folder.Path() / "project", work = folder.Path() / "work";
+    fs::create_directories(work);
+    fs::create_directories(project);
+    fs::copy(examples / "fixture", project / "fixture", fs::copy_options::recursive);
+    fs::copy_file(examples / "demo.tvp", project / "demo.tvp");
+    fs::copy_file(examples / "cup.step", project / "cup.step");
+    fs::copy_file(examples / "knob.stl", work / "knob.stl");
+
+    const fs::path before = fs::current_path();
+    fs::current_path(work);
+    const int status = Run("../project/demo.tvp");
+    fs::current_path(before);
+    EXPECT_EQ(status, 2) << err.str();
+    const std::string knob = fs::weakly_canonical(project / "knob.stl").string();
+    EXPECT_NE(err.str().find("tavrel-batch: part file missing or unreadable: " + knob + "\n"), std::string::npos)
+        << err.str();
+    EXPECT_FALSE(fs::exists(folder.File("mould_a.step")));
+    EXPECT_FALSE(fs::exists(folder.File("mould_b.step")));
+
+    // Open is for projects only.
+    EXPECT_EQ(Run((examples / "cup.step").string()), 2);
+    EXPECT_EQ(err.str(), "tavrel-batch: Not a Tavrel project: " + (examples / "cup.step").string() + "\n");
+}
+
 TEST_F(BatchRunTest, DemoProjectWritesBothHalvesAndReports) {
     const int status = Run(kDemo, true);
     EXPECT_TRUE(status == 0 || status == 3) << err.str();
