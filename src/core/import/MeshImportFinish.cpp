@@ -1,7 +1,7 @@
 #include "import/MeshImportFinish.h"
 
-#include "import/ImportNotices.h"
 #include "geometry/MeshBounds.h"
+#include "import/ImportNotices.h"
 #include "import/MeshImportQuality.h"
 #include "import/MeshRepair.h"
 #include "import/MeshSimplify.h"
@@ -9,6 +9,7 @@
 #include "import/MeshTopology.h"
 #include "import/SolidCheck.h"
 
+#include <cmath>
 #include <exception>
 #include <utility>
 
@@ -71,6 +72,13 @@ void Simplify(TriangleMesh& mesh, bool closed, ImportResult& result) {
 } // namespace
 
 void FinishMeshImport(TriangleMesh&& mesh, ImportResult& result) {
+    // Nothing downstream (repair, volumes, cuts) means anything with such a point in it.
+    for (const float coordinate : mesh.positions) {
+        if (!std::isfinite(coordinate)) {
+            result.error = kInvalidCoordinates;
+            return;
+        }
+    }
     SolidFindings& findings = result.findings;
     bool closed = IsSoundClosedMesh(mesh.positions, mesh.indices);
     if (!closed) closed = Repair(mesh, findings) && IsSoundClosedMesh(mesh.positions, mesh.indices);

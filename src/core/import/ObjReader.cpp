@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -35,7 +36,8 @@ void ReadVertex(std::string_view rest, TriangleMesh& mesh) {
     float p[3];
     for (float& value : p) {
         SkipBlanks(rest);
-        const size_t used = ScanStreamFloat(rest, value);
+        size_t used = ScanStreamFloat(rest, value);
+        if (used == 0 && (used = ScanNonFiniteFloat(rest)) > 0) value = std::numeric_limits<float>::quiet_NaN();
         if (used == 0) return; // not a vertex after all; the line is ignored
         rest.remove_prefix(used);
     }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -126,7 +127,8 @@ private:
 
 bool ReadNumber(WordReader& words, float& value) {
     const std::string_view word = words.Next();
-    const size_t used = ScanStreamFloat(word, value);
+    size_t used = ScanStreamFloat(word, value);
+    if (used == 0 && (used = ScanNonFiniteFloat(word)) > 0) value = std::numeric_limits<float>::quiet_NaN();
     if (used == 0) return false;
     words.GiveBack(word, used);
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace tavrel {
@@ -75,6 +77,26 @@ inline size_t ScanStreamFloat(std::string_view text, float& value) {
         return 0;
     }
     return end;
+}
+
+// The length of a leading number that is not finite as a float ("nan", "-inf", "Infinity",
+// "1e99"), 0 for anything else. Readers take it as NaN, so that the import refuses the file
+// rather than dropping the vertex and renumbering every one after it.
+inline size_t ScanNonFiniteFloat(std::string_view text) {
+    size_t start = 0;
+    if (start < text.size() && (text[start] == '+' || text[start] == '-')) ++start;
+    auto lower = [&](size_t i) { return i < text.size() ? char(text[i] | 0x20) : '\0'; };
+    const bool nan = lower(start) == 'n' && lower(start + 1) == 'a' && lower(start + 2) == 'n';
+    const bool inf = lower(start) == 'i' && lower(start + 1) == 'n' && lower(start + 2) == 'f';
+    size_t end = start;
+    while (end < text.size() && text[end] != ' ' && text[end] != '\t' && text[end] != '\r' && text[end] != '\n')
+        ++end;
+    if (nan || inf) return end;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + start, text.data() + end, value);
+    const bool overflows = result.ec == std::errc::result_out_of_range ||
+                           (result.ec == std::errc{} && std::fabs(value) > std::numeric_limits<float>::max());
+    return overflows && result.ptr == text.data() + end ? end : 0;
 }
 
 } // namespace tavrel

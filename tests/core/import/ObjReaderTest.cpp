@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -69,7 +71,7 @@ TEST(ObjRecords, VertexLines) {
         {"w and colours after x y z are ignored", "v 1 2 3 1.0 0.5 0.5 0.5\n", {1, 2, 3}},
         {"text after the three numbers keeps the vertex", "v 1 2 3abc\nv 4 5 6 # note\n", {1, 2, 3, 4, 5, 6}},
         {"a line with two numbers is ignored", "v 1 2\nv 4 5 6\n", {4, 5, 6}},
-        {"numbers that do not read drop the line", "v 1 2 x\nv 1,5 2 3\nv nan 0 0\nv 1 1e39 0\nv 4 5 6\n", {4, 5, 6}},
+        {"numbers that do not read drop the line", "v 1 2 x\nv 1,5 2 3\nv 4 5 6\n", {4, 5, 6}},
         {"tabs, signs and exponents", "v\t-1.5\t+2e1 .25\n", {-1.5f, 20, 0.25f}},
         {"comments may start after blanks", "  # v 9 9 9\n\t#v 8 8 8\nv 1 2 3\n#v 7 7 7", {1, 2, 3}},
         {"other records are ignored", "vn 0 0 1\nvt 0.5 0.5\nvp 1 2 3\nv1 2 3\nvertex 1 2 3\ng v 1 2 3\n", {}},
@@ -79,6 +81,10 @@ TEST(ObjRecords, VertexLines) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ReadRecords(c.text).positions, c.positions);
     }
+    // Numbers beyond a float keep their vertex, as NaN, for the import to refuse.
+    const Floats beyond = ReadRecords("v nan 0 0\nv 1 1e39 0\nv 4 5 -Inf\n").positions;
+    ASSERT_EQ(beyond.size(), 9u);
+    EXPECT_TRUE(std::isnan(beyond[0]) && std::isnan(beyond[4]) && std::isnan(beyond[8]));
 }
 
 TEST(ObjRecords, TwoNumberVertexLineShiftsLaterNumbers) {

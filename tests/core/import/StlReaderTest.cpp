@@ -1,6 +1,7 @@
 #include "support/TestFiles.h"
 
 #include "geometry/MeshBounds.h"
+#include "import/ObjReader.h"
 #include "import/StlReader.h"
 #include "import/VertexWelder.h"
 
@@ -340,8 +341,8 @@ TEST(StlAscii, NumbersAreReadLikeAStream) {
 }
 
 TEST(StlAscii, MalformedVertexFailsAndLeavesTheMeshUntouched) {
-    for (const char* text : {"vertex 1 2", "vertex 1 2 x", "vertex 1,5 2 3", "vertex 1 2 nan", "vertex inf 0 0",
-                             "vertex 1e39 0 0", "vertex 0.01e4602823 0 0", "vertex 1 2 1e", "vertex 1 2 3endloop",
+    // Numbers beyond a float ("nan", "1e39") are read as NaN and refused by the import.
+    for (const char* text : {"vertex 1 2", "vertex 1 2 x", "vertex 1,5 2 3", "vertex 1 2 1e", "vertex 1 2 3endloop",
                              "vertex 0x10 0 0", "vertex - 0 0", "vertex 0 0 0 vertex 1 0 0 vertex 0 1 0 vertex 1 1"}) {
         SCOPED_TRACE(text);
         const StreamRead r = ReadAscii(text);
@@ -404,6 +405,32 @@ TEST_F(StlModel, FailuresLeaveNoMeshAndNoShape) {
         EXPECT_TRUE(result.meshes.empty());
         EXPECT_FALSE(result.hasShape);
         EXPECT_TRUE(result.shape.IsNull());
+    }
+}
+
+// A vertex no reader can place is refused in words: dropped, it would renumber the rest.
+TEST_F(StlModel, NonFiniteCoordinatesAreRefused) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    std::vector<Facet> withNan = CubeFacets(), withInf = CubeFacets();
+    withNan[3][4] = nan;
+    withInf[7][0] = -inf;
+    const std::string ascii = AsciiStl(CubeFacets());
+    const std::string obj = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 3 2\nf 1 2 4\nf 1 4 3\nf 2 3 4\n";
+    const std::pair<std::string, ImportResult (*)(const std::string&)> cases[] = {
+        {Write("nan.stl", BinaryStl(withNan)), ReadStlModel},
+        {Write("inf.stl", BinaryStl(withInf)), ReadStlModel},
+        {Write("nan-ascii.stl", std::string(ascii).replace(ascii.find("vertex ") + 7, 1, "NaN")), ReadStlModel},
+        {Write("big-ascii.stl", std::string(ascii).replace(ascii.rfind("vertex ") + 7, 1, "-1e99")), ReadStlModel},
+        {Write("nan.obj", std::string(obj).replace(obj.find("v 1") + 2, 1, "nan")), ReadObjModel},
+        {Write("inf.obj", std::string(obj).replace(obj.find("v 0 1") + 4, 1, "-inf")), ReadObjModel},
+        {Write("unused.obj", obj + "v 1e40 0 0\n"), ReadObjModel},
+    };
+    for (const auto& [path, read] : cases) {
+        SCOPED_TRACE(path);
+        const ImportResult result = read(path);
+        EXPECT_EQ(result.error, "The file contains invalid coordinates (not a number or infinite).");
+        EXPECT_TRUE(result.meshes.empty());
+        EXPECT_FALSE(result.hasShape);
     }
 }
 
