@@ -5,16 +5,84 @@
 #include "geometry/MeshBounds.h"
 #include "import/SolidCheck.h"
 
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <algorithm>
+#include <cmath>
 
 namespace tavrel {
 namespace {
 
 std::string Count(size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Solids sewn from a file's loose faces, when every face ends up in a closed shell; null
+// otherwise. Some exporters write a closed part as faces that share no edges.
+TopoDS_Shape SewIntoSolids(const TopoDS_Shape& shape, size_t& solidCount) {
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    if (box.IsVoid()) return {};
+    const double diagonal = std::sqrt(box.SquareExtent());
+    BRepBuilderAPI_Sewing sewing(std::clamp(diagonal * 1e-5, 1e-6, 0.1));
+    sewing.Add(shape);
+    sewing.Perform();
+    const TopoDS_Shape sewn = sewing.SewedShape();
+    if (sewn.IsNull()) return {};
+
+    BRep_Builder builder;
+    TopoDS_Compound solids;
+    builder.MakeCompound(solids);
+    solidCount = 0;
+    for (TopExp_Explorer shells(sewn, TopAbs_SHELL); shells.More(); shells.Next()) {
+        const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
+        if (!BRep_Tool::IsClosed(shell)) return {};
+        BRepBuilderAPI_MakeSolid made(shell);
+        if (!made.IsDone()) return {};
+        TopoDS_Solid solid = made.Solid();
+        BRepLib::OrientClosedSolid(solid);
+        builder.Add(solids, solid);
+        ++solidCount;
+    }
+    if (solidCount == 0 || TopExp_Explorer(sewn, TopAbs_FACE, TopAbs_SHELL).More()) return {};
+    if (solidCount == 1) return TopExp_Explorer(solids, TopAbs_SOLID).Current();
+    return solids;
+}
+
+// A file of faces only whose faces sew into closed, valid solids is taken as those solids.
+bool TakeSewnSolids(const TopoDS_Shape& shape, size_t faceCount, ImportResult& result) {
+    size_t solidCount = 0;
+    TopoDS_Shape solids;
+    try {
+        solids = SewIntoSolids(shape, solidCount);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    if (solids.IsNull()) return false;
+    SolidFindings findings;
+    CheckSolidShape(solids, findings);
+    if (!findings.closed || !findings.valid) return false;
+    result.shape = solids;
+    result.findings = findings;
+    result.isSolid = true;
+    AddNotice(result, "Faces sewn into a solid",
+              "Sewn: " + Count(faceCount, "face", "faces") + " into " + Count(solidCount, "solid", "solids") + ".",
+              MessageStyle::Information);
+    AddSolidNotices(result);
+    return true;
 }
 
 // Only closed solids are cut with; shells and faces outside every solid are shown but
@@ -25,6 +93,10 @@ void KeepSolids(const TopoDS_Shape& shape, ImportResult& result) {
     result.shape = pieces.solidCount > 0 && loose > 0 ? pieces.solids : shape;
     SolidFindings& findings = result.findings;
     if (pieces.solidCount == 0) {
+        size_t faceCount = 0;
+        for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next())
+            ++faceCount;
+        if (TakeSewnSolids(shape, faceCount, result)) return;
         CheckSolidShape(shape, findings);
         findings.closed = false;
         AddNotice(result, "No solid in STEP file",

@@ -3,9 +3,14 @@
 
 #include "import/ModelImport.h"
 
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <GProp_GProps.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gtest/gtest.h>
 
 namespace tavrel {
@@ -56,6 +61,41 @@ TEST_F(StepImportTest, ReadsASolidWithBounds) {
     EXPECT_TRUE(m.vertices.empty());
     EXPECT_EQ(m.boundsMin, (std::array<float, 3>{-1, -2, -3}));
     EXPECT_EQ(m.boundsMax, (std::array<float, 3>{9, 18, 27}));
+}
+
+// Faces that share no edge but close up when sewn are the solid they bound; faces that do
+// not close stay an open surface that is not cut with.
+TEST_F(StepImportTest, LooseFacesThatSewClosedBecomeASolid) {
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-1, -2, -3), 10, 20, 30).Shape();
+    auto looseFaces = [&](int skip) {
+        BRep_Builder builder;
+        TopoDS_Compound faces;
+        builder.MakeCompound(faces);
+        int n = 0;
+        for (TopExp_Explorer face(box, TopAbs_FACE); face.More(); face.Next(), ++n) {
+            if (n != skip) builder.Add(faces, BRepBuilderAPI_Copy(face.Current()).Shape());
+        }
+        return faces;
+    };
+    const std::string closed = folder.File("faces.step"), open = folder.File("open.step");
+    ASSERT_TRUE(test::WriteStepFile(looseFaces(-1), closed));
+    ASSERT_TRUE(test::WriteStepFile(looseFaces(2), open));
+
+    const ImportResult sewn = ImportModelFile(closed, 0.05, 0.5);
+    ASSERT_EQ(sewn.error, "");
+    EXPECT_TRUE(sewn.isSolid);
+    EXPECT_TRUE(sewn.findings.closed && sewn.findings.valid);
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(sewn.shape, props);
+    EXPECT_NEAR(props.Mass(), 6000.0, 1e-6);
+    ASSERT_FALSE(sewn.notices.empty());
+    EXPECT_EQ(sewn.notices[0].text, "Sewn: 6 faces into 1 solid.");
+
+    const ImportResult gap = ImportModelFile(open, 0.05, 0.5);
+    ASSERT_EQ(gap.error, "");
+    EXPECT_FALSE(gap.isSolid);
+    ASSERT_FALSE(gap.notices.empty());
+    EXPECT_EQ(gap.notices[0].caption, "No solid in STEP file");
 }
 
 TEST_F(StepImportTest, Failures) {
