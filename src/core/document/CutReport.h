@@ -13,6 +13,7 @@ struct ToolCut {
     bool failed = false;     // the half was left as it was before this tool
     bool unverified = false; // the kernel reported success but the check found the cut wrong
     std::string reason{};    // why it failed: one of the kCut... reasons; empty when cut
+    bool apart = false;      // the tool's box is apart from the half's: it cannot reach the half
 };
 
 inline constexpr const char* kCutNotClosed = "not closed";
@@ -20,6 +21,7 @@ inline constexpr const char* kCutSelfIntersecting = "self-intersecting";
 inline constexpr const char* kCutNotValid = "not valid";
 inline constexpr const char* kCutKernelFailure = "kernel failure";
 inline constexpr const char* kCutCheckFailure = "check failure";
+inline constexpr const char* kCutOutsideHalves = "outside the halves";
 
 // Every cut of one half, and whether the final half is a valid solid.
 struct HalfCutReport {

@@ -8,9 +8,13 @@
 #include "mould/WorldPlacement.h"
 #include "scene/MissingParts.h"
 
+#include <algorithm>
+#include <cctype>
 #include <deque>
 #include <future>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace tavrel {
@@ -43,6 +47,25 @@ std::optional<Shot> MakeShot(const FeedRecords& feed, const MouldParameters& dim
         shot.partVolume += ledger.Volume(part) / (fx * fy * fz);
     TessellateShape(shot.shape, shot.mesh, &shot.faceNumbers);
     return shot;
+}
+
+// Tools apart from every half they were cut from, in the order the reports name them: they
+// reach no half, so their cuts made no cavity.
+std::vector<std::string> ToolsOutsideTheHalves(const std::vector<HalfCutReport>& reports) {
+    std::vector<std::string> order;
+    std::map<std::string, bool> reachesNone;
+    for (const HalfCutReport& report : reports) {
+        if (!report.placed) continue;
+        for (const ToolCut& cut : report.cuts) {
+            const auto [it, added] = reachesNone.try_emplace(cut.tool, true);
+            if (added) order.push_back(cut.tool);
+            if (!cut.apart) it->second = false;
+        }
+    }
+    std::vector<std::string> outside;
+    for (const std::string& tool : order)
+        if (reachesNone[tool]) outside.push_back(tool);
+    return outside;
 }
 
 // Closes the log however the job ends, so the reader never waits for a job that is gone.
@@ -146,7 +169,32 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
         }
     }
 
-    if (std::optional<Shot> made = shot.get()) {
+    // A part outside the halves has no cavity, so no plastic: it is left out of the shot.
+    std::optional<Shot> made = shot.get();
+    std::vector<bool> leftOut(shotParts.size(), false);
+    for (const std::string& tool : ToolsOutsideTheHalves(results.cutReports)) {
+        for (HalfCutReport& report : results.cutReports) {
+            for (ToolCut& cut : report.cuts) {
+                if (cut.tool != tool) continue;
+                cut.failed = true;
+                cut.reason = kCutOutsideHalves;
+                ++failures;
+            }
+        }
+        std::string name = tool;
+        name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        prompts.ShowMessage(name + " lies outside both mould halves: nothing was cut from them.", kCaption,
+                            MessageStyle::Warning);
+        const size_t part = tool.rfind("object ", 0) == 0 ? std::stoul(tool.substr(7)) - 1 : leftOut.size();
+        if (part < leftOut.size()) leftOut[part] = true;
+    }
+    if (std::find(leftOut.begin(), leftOut.end(), true) != leftOut.end()) {
+        std::vector<SceneObject> filled;
+        for (size_t i = 0; i < shotParts.size(); ++i)
+            if (!leftOut[i]) filled.push_back(shotParts[i]);
+        made = MakeShot(shotFeed, dims, filled);
+    }
+    if (made) {
         results.shotShape = made->shape;
         results.shotVolume = made->volume;
         results.mouldedPartVolume = made->partVolume;

@@ -288,7 +288,10 @@ bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, const Too
 CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     if (tool.IsNull()) return CutOutcome::Skipped;
     if (!verify) {
-        if (!Reaches(BoxOf(tool))) return CutOutcome::Done;
+        if (!Reaches(BoxOf(tool))) {
+            record.apart = true;
+            return CutOutcome::Done;
+        }
         const auto result = subtract(work, tool, CutOptions{});
         if (!result) {
             record.failed = true;
@@ -307,7 +310,10 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         return CutOutcome::Failed;
     }
     // A tool beside the half, or only touching it, takes nothing: the kernel need not say so.
-    if (!Reaches(probe.box)) return CutOutcome::Done;
+    if (!Reaches(probe.box)) {
+        record.apart = true;
+        return CutOutcome::Done;
+    }
     // The kernel's own check for solids turned inside out classifies a point against every
     // face of the half, on each cut; the signed volumes known here answer the same question.
     const bool outward = ledger.Outward(work) && expectation.outward;

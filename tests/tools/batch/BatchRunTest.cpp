@@ -200,5 +200,27 @@ TEST_F(BatchReportTest, EachCutHasItsVerdictAndEachPartItsFindings) {
         << out.str();
 }
 
+// A part or feature beside both halves makes no cavity: its cut is failed in words, and a
+// part adds no plastic to the shot.
+TEST_F(BatchReportTest, APartOutsideBothHalvesIsAFailedCutAndNoPlastic) {
+    SceneObject& outside = scene.parts.emplace_back(scene.parts[0]);
+    outside.sourcePath = folder.File("far.stl");
+    outside.posX = 500.0f;
+    scene.ejectors.emplace_back().pos = glm::vec3(-500.0f, 5.0f, 0.0f);
+    EXPECT_EQ(Run(true), kBatchCutFailed) << err.str();
+    const std::string json = out.str();
+    for (const std::string& key : std::vector<std::string>{
+             "\"tool\":\"object 2\",\"removedVolume\":0,\"failed\":true,\"failedVerification\":false,"
+             "\"verdict\":\"failed\",\"reason\":\"outside the halves\"}",
+             "\"tool\":\"ejector 1\",\"removedVolume\":0,\"failed\":true,\"failedVerification\":false,"
+             "\"verdict\":\"failed\",\"reason\":\"outside the halves\"}",
+             "\"tool\":\"object 1\",\"removedVolume\":1999.99", "\"shotVolume\":3999.99",
+             "Object 2 lies outside both mould halves: nothing was cut from them.",
+             "Ejector 1 lies outside both mould halves: nothing was cut from them."}) {
+        EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+    }
+    EXPECT_EQ(json.find("Mould generated successfully."), std::string::npos);
+}
+
 } // namespace
 } // namespace tavrel
