@@ -1,5 +1,6 @@
 #include "mould/GenerateMould.h"
 #include "geometry/TessellateShape.h"
+#include "mould/FeedAnchors.h"
 #include "mould/FeedRecords.h"
 #include "mould/HalfCutJob.h"
 #include "mould/JobLog.h"
@@ -31,12 +32,18 @@ struct Shot {
 };
 
 // The parts come in as their cavities; the plastic in them shrinks back by the allowance.
+// Parts marked in `leftOut` fill nothing.
 std::optional<Shot> MakeShot(const FeedRecords& feed, const MouldParameters& dims,
-                             const std::vector<SceneObject>& records) {
+                             const std::vector<SceneObject>& records, const std::vector<bool>& leftOut = {}) {
     std::vector<TopoDS_Shape> parts;
-    for (const SceneObject& record : records)
-        parts.push_back(PlacePartSolid(record, dims.shrinkage).shape);
-    const auto shape = BuildShotModel(feed, dims, parts);
+    std::vector<std::optional<CavityGrowth>> growths;
+    for (size_t i = 0; i < records.size(); ++i) {
+        PartSolid part = PlacePartSolid(records[i], dims.shrinkage);
+        growths.push_back(part.growth);
+        if (i < leftOut.size() && leftOut[i]) part.shape.Nullify();
+        parts.push_back(part.shape);
+    }
+    const auto shape = BuildShotModel(GrowFeedAnchors(feed, growths), dims, parts);
     if (!shape) return std::nullopt;
     Shot shot;
     shot.shape = *shape;
@@ -188,12 +195,8 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
         const size_t part = tool.rfind("object ", 0) == 0 ? std::stoul(tool.substr(7)) - 1 : leftOut.size();
         if (part < leftOut.size()) leftOut[part] = true;
     }
-    if (std::find(leftOut.begin(), leftOut.end(), true) != leftOut.end()) {
-        std::vector<SceneObject> filled;
-        for (size_t i = 0; i < shotParts.size(); ++i)
-            if (!leftOut[i]) filled.push_back(shotParts[i]);
-        made = MakeShot(shotFeed, dims, filled);
-    }
+    if (std::find(leftOut.begin(), leftOut.end(), true) != leftOut.end())
+        made = MakeShot(shotFeed, dims, shotParts, leftOut);
     if (made) {
         results.shotShape = made->shape;
         results.shotVolume = made->volume;

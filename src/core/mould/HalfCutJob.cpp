@@ -1,4 +1,5 @@
 #include "mould/HalfCutJob.h"
+#include "mould/FeedAnchors.h"
 
 #include "geometry/FaceTriangles.h"
 #include "geometry/RenderMesh.h"
@@ -133,12 +134,13 @@ CutPlan PlanCuts(const HalfCutJob& job, int count) {
     };
 
     const MouldParameters& dims = job.dimensions;
-    const FeedRecords& feed = job.feed;
-    const size_t N = job.parts.size(), V = feed.vents.size(), R = feed.runnerPoints.size(), G = feed.gates.size(),
-                 E = feed.ejectors.size();
+    const size_t N = job.parts.size(), V = job.feed.vents.size(), R = job.feed.runnerPoints.size(),
+                 G = job.feed.gates.size(), E = job.feed.ejectors.size();
+    std::vector<std::optional<CavityGrowth>> growths;
     for (size_t n = 1; n <= N; ++n) {
         report(": subtracting object " + Of(n, N));
         const PartSolid part = PlacePartSolid(job.parts[n - 1], dims.shrinkage);
+        growths.push_back(part.growth);
         PlannedCut& cut = plan.cuts[add(part.shape, "object " + std::to_string(n),
                                         "Boolean subtract failed for object " + std::to_string(n))];
         cut.part = true;
@@ -146,6 +148,7 @@ CutPlan PlanCuts(const HalfCutJob& job, int count) {
         cut.refusal = part.unplaceable ? kCutKernelFailure : PartRefusal(job.parts[n - 1].findings, part.shape);
         ++count;
     }
+    const FeedRecords feed = GrowFeedAnchors(job.feed, growths);
     for (size_t k = 1; k <= V; ++k) {
         report(": cutting vent " + Of(k, V));
         add(MakeVentSolid(feed.vents[k - 1]), "vent " + std::to_string(k),

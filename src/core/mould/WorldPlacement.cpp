@@ -48,7 +48,12 @@ PartSolid PlacePartSolid(const SceneObject& object, const Shrinkage& shrinkage) 
     const std::optional<TopoDS_Shape> source = object.hasSolid ? object.shape : ReadStepShape(object.sourcePath);
     if (!source || source->IsNull()) return result;
     const auto placed = PlaceInWorld(*source, object);
-    const auto cavity = placed ? ScaleToCavity(*placed, shrinkage) : std::nullopt;
+    if (placed && !HasShrinkage(shrinkage)) {
+        result.shape = *placed;
+        return result;
+    }
+    if (placed) result.growth = GrowthOf(*placed, shrinkage);
+    const auto cavity = result.growth ? ScaleToCavity(*placed, *result.growth) : std::nullopt;
     if (cavity) {
         result.shape = *cavity;
     } else {

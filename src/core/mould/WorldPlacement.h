@@ -2,6 +2,7 @@
 
 #include "document/SceneTypes.h"
 #include "document/Shrinkage.h"
+#include "mould/CavityScale.h"
 
 #include <TopoDS_Shape.hxx>
 
@@ -25,6 +26,7 @@ std::optional<TopoDS_Shape> ReadStepShape(const std::string& path);
 struct PartSolid {
     TopoDS_Shape shape;
     bool unplaceable = false;
+    std::optional<CavityGrowth> growth; // how the placed part grew; nothing without an allowance
 };
 PartSolid PlacePartSolid(const SceneObject& object, const Shrinkage& shrinkage = {});
 

@@ -10,6 +10,9 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <optional>
+#include <vector>
+
 namespace tavrel {
 namespace {
 
@@ -85,6 +88,14 @@ ShrinkageCard::ShrinkageCard(wxWindow* parent) : wxPanel(parent) {
             Refresh();
             Changed("shrinkage field " + std::to_string(field->GetId()));
         });
+        // The field shows the value in use once the user leaves it.
+        field->Bind(wxEVT_KILL_FOCUS, [this, field](wxFocusEvent& event) {
+            event.Skip();
+            const wxString used = PercentText(Percent(field));
+            if (field->GetValue() == used) return;
+            field->ChangeValue(used);
+            Refresh();
+        });
     }
     Refresh();
 }
@@ -157,6 +168,24 @@ void ShrinkageCard::Changed(const std::string& mergeKey) {
     if (onChanged) onChanged(mergeKey);
 }
 
-void ShrinkageCard::Refresh() { scaleLabel->SetLabel(wxString::FromUTF8(CavityScaleText(Value()))); }
+void ShrinkageCard::Refresh() {
+    bool limited = false;
+    for (const wxTextCtrl* field : perAxisBox->GetValue()
+                                       ? std::vector<const wxTextCtrl*>(axisFields.begin(), axisFields.end())
+                                       : std::vector<const wxTextCtrl*>{percentField}) {
+        const std::optional<double> typed = FieldDouble(field->GetValue());
+        limited = limited || (typed && *typed > kMaxShrinkagePercent);
+    }
+    // The card is narrow: the per-axis figures and the note take lines of their own.
+    wxString text = wxString::FromUTF8(CavityScaleText(Value()));
+    if (perAxisBox->GetValue()) text.Replace(" for ", "\nfor ", false);
+    if (limited) text += "\nlimited to " + PercentText(kMaxShrinkagePercent) + " %";
+    if (text == scaleLabel->GetLabel()) return;
+    const bool relayout = text.Freq('\n') != scaleLabel->GetLabel().Freq('\n');
+    scaleLabel->SetLabel(text);
+    if (!relayout) return;
+    Layout();
+    if (onLayoutChanged) onLayoutChanged();
+}
 
 } // namespace tavrel

@@ -14,12 +14,15 @@ using test::WriteFile;
 
 TEST(Shrinkage, FactorsAndWordsSayWhichWayTheCavityGoes) {
     EXPECT_FALSE(HasShrinkage({}));
-    EXPECT_EQ(ShrinkageFactors(Shrinkage{0.5f})[1], 1.005);
+    // Data sheets give moulding shrinkage relative to the cavity: part = cavity × (1 − S).
+    EXPECT_DOUBLE_EQ(ShrinkageFactors(Shrinkage{0.5f})[1], 1.0 / (1.0 - double(0.5f) / 100.0));
     const Shrinkage perAxis{9.0f, true, 0.5f, 0.6f, 0.7f};
-    EXPECT_NEAR(ShrinkageFactors(perAxis)[2], 1.007, 1e-7);
+    EXPECT_NEAR(ShrinkageFactors(perAxis)[2], 1.0 / 0.993, 1e-7);
     EXPECT_EQ(CavityScaleText({}), "Cavity at the part's size");
-    EXPECT_EQ(CavityScaleText(Shrinkage{0.5f}), "Cavity scaled up by 0.50 % (\u00d71.0050)");
-    EXPECT_EQ(CavityScaleText(perAxis), "Cavity scaled up by X 0.50 %, Y 0.60 %, Z 0.70 %");
+    EXPECT_EQ(CavityScaleText(Shrinkage{2.0f}), "Cavity \u00d71.0204 for 2 %");
+    EXPECT_EQ(CavityScaleText(Shrinkage{0.5f}), "Cavity \u00d71.0050 for 0.5 %");
+    EXPECT_EQ(CavityScaleText(perAxis),
+              "Cavity X \u00d71.0050, Y \u00d71.0060, Z \u00d71.0070 for X 0.5 %, Y 0.6 %, Z 0.7 %");
     EXPECT_EQ(ClampShrinkagePercent(std::nullopt), 0.0f);
     EXPECT_EQ(ClampShrinkagePercent(-1.0), 0.0f);
     EXPECT_EQ(ClampShrinkagePercent(12.0), 5.0f);

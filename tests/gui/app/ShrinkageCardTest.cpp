@@ -1,11 +1,11 @@
 #include "gui/app/MainFrameTestSupport.h"
 
-#include "preview/PreviewPanel.h"
 #include "app/MainFrameIds.h"
 #include "app/ShrinkageCard.h"
-#include "support/GuiTestSupport.h"
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
+#include "preview/PreviewPanel.h"
+#include "support/GuiTestSupport.h"
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -49,17 +49,17 @@ TEST_F(ShrinkageCardTest, HalfAPercentCutsCavitiesHalfAPercentLargerIntoTheExpor
     Click(FrameId::PrepareTab);
     Card().PercentField()->SetFocus();
     Card().PercentField()->SetValue("0.5"); // as typed: the label follows
-    EXPECT_EQ(Card().ScaleLabel()->GetLabel().utf8_string(), "Cavity scaled up by 0.50 % (\u00d71.0050)");
+    EXPECT_EQ(Card().ScaleLabel()->GetLabel().utf8_string(), "Cavity \u00d71.0050 for 0.5 %");
     EXPECT_EQ(frame->Current().shrinkage, Shrinkage{0.5f});
     if (auto* scroller = dynamic_cast<wxScrolledWindow*>(Card().GetParent())) scroller->Scroll(0, 10000);
     PumpEvents(std::chrono::milliseconds(100));
     GrabWindow(frame).SaveFile((ArtefactFolder() / "main-window-shrinkage-card.png").string());
     const double shrunk = ExportedSteel("shrunk");
 
-    // Two 120 x 30 x 100 blocks around a 20 x 10 x 20 part: the cavity grows by 1.005³.
+    // Two 120 x 30 x 100 blocks around a 20 x 10 x 20 part: the cavity grows by (1 / 0.995)³.
     const double cavity = 2.0 * 360000.0 - plain;
     EXPECT_NEAR(cavity, 4000.0, 1e-3);
-    EXPECT_NEAR(2.0 * 360000.0 - shrunk, cavity * 1.005 * 1.005 * 1.005, 1e-6 * cavity);
+    EXPECT_NEAR(2.0 * 360000.0 - shrunk, cavity / std::pow(1.0 - double(0.5f) / 100.0, 3), 1e-6 * cavity);
     EXPECT_TRUE(frame->PreviewPage()->MouldedPartLabel()->IsShown());
     wxString moulded = frame->PreviewPage()->MouldedPartLabel()->GetLabel();
     moulded.Replace("\n", " "); // wrapped to the panel's width
@@ -89,11 +89,26 @@ TEST_F(ShrinkageCardTest, MaterialsFillInTypicalValuesAndAxesCanDiffer) {
     Card().AxisField(1)->SetValue("1.2"); // typing leaves the material's value
     EXPECT_EQ(materials->GetSelection(), 0);
     EXPECT_EQ(frame->Current().shrinkage, (Shrinkage{0.5f, true, 0.5f, 1.2f, 0.5f}));
-    EXPECT_EQ(Card().ScaleLabel()->GetLabel(), "Cavity scaled up by X 0.50 %, Y 1.20 %, Z 0.50 %");
+    EXPECT_EQ(Card().ScaleLabel()->GetLabel().utf8_string(),
+              "Cavity X \u00d71.0050, Y \u00d71.0121, Z \u00d71.0050\nfor X 0.5 %, Y 1.2 %, Z 0.5 %");
 
-    // Beyond the range or no number: held to 0..5 %.
+    // Beyond the range or no number: held to 0..5 %, said on the card, and shown in the
+    // field once it loses the focus.
     Card().AxisField(0)->SetValue("12");
     Card().AxisField(2)->SetValue("abc");
+    EXPECT_EQ(frame->Current().shrinkage, (Shrinkage{0.5f, true, 5.0f, 1.2f, 0.0f}));
+    EXPECT_NE(Card().ScaleLabel()->GetLabel().Find("\nlimited to 5 %"), wxNOT_FOUND) << Card().ScaleLabel()->GetLabel();
+    if (auto* scroller = dynamic_cast<wxScrolledWindow*>(Card().GetParent())) scroller->Scroll(0, 10000);
+    PumpEvents(std::chrono::milliseconds(100));
+    GrabWindow(frame).SaveFile((ArtefactFolder() / "shrinkage-card-per-axis-limited.png").string());
+    for (size_t axis : {0u, 2u}) {
+        wxFocusEvent left(wxEVT_KILL_FOCUS, Card().AxisField(axis)->GetId());
+        left.SetEventObject(Card().AxisField(axis));
+        Card().AxisField(axis)->GetEventHandler()->ProcessEvent(left);
+    }
+    EXPECT_EQ(Card().AxisField(0)->GetValue(), "5");
+    EXPECT_EQ(Card().AxisField(2)->GetValue(), "0");
+    EXPECT_EQ(Card().ScaleLabel()->GetLabel().Find("limited"), wxNOT_FOUND);
     EXPECT_EQ(frame->Current().shrinkage, (Shrinkage{0.5f, true, 5.0f, 1.2f, 0.0f}));
 
     // A project's allowance fills the card without counting as typing.
