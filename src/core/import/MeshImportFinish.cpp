@@ -7,6 +7,7 @@
 #include "import/MeshSimplify.h"
 #include "import/MeshToSolid.h"
 #include "import/MeshTopology.h"
+#include "import/MeshWeld.h"
 #include "import/SolidCheck.h"
 
 #include <cmath>
@@ -79,6 +80,9 @@ void FinishMeshImport(TriangleMesh&& mesh, ImportResult& result) {
             return;
         }
     }
+    // A vertex no triangle uses (an OBJ's stray point) must not set the sizes the checks,
+    // the repair and the sewing measure against.
+    if (DropUnusedVertices(mesh.positions, mesh.indices) > 0) RecomputeBounds(mesh);
     SolidFindings& findings = result.findings;
     bool closed = IsSoundClosedMesh(mesh.positions, mesh.indices);
     if (!closed) closed = Repair(mesh, findings) && IsSoundClosedMesh(mesh.positions, mesh.indices);

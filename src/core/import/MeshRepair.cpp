@@ -237,9 +237,53 @@ std::string MeshRepairReport::Summary() const {
     return text;
 }
 
+namespace {
+
+// Bodies (pieces sharing vertices) no wider than a few merge distances would be crushed by
+// the merge, or vanish: their vertices are kept out of it.
+std::vector<bool> BodiesTooSmallToMerge(const std::vector<float>& positions, const std::vector<uint32_t>& indices,
+                                        double tolerance) {
+    const size_t vertexCount = positions.size() / 3;
+    std::vector<uint32_t> parent(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+        parent[v] = static_cast<uint32_t>(v);
+    const auto root = [&](uint32_t v) {
+        while (parent[v] != v)
+            v = parent[v] = parent[parent[v]];
+        return v;
+    };
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t a = root(indices[i]);
+        for (int k = 1; k < 3; ++k) {
+            const uint32_t b = root(indices[i + k]);
+            if (a != b) parent[b] = a;
+        }
+    }
+    std::vector<CGAL::Bbox_3> boxes(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+        boxes[root(static_cast<uint32_t>(v))] +=
+            CGAL::Bbox_3(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2], positions[3 * v],
+                         positions[3 * v + 1], positions[3 * v + 2]);
+    std::vector<bool> frozen(vertexCount, false);
+    bool any = false;
+    for (size_t v = 0; v < vertexCount; ++v) {
+        const CGAL::Bbox_3& box = boxes[root(static_cast<uint32_t>(v))];
+        const double dx = box.xmax() - box.xmin(), dy = box.ymax() - box.ymin(), dz = box.zmax() - box.zmin();
+        frozen[v] = std::sqrt(dx * dx + dy * dy + dz * dz) <= 8.0 * tolerance;
+        any = any || frozen[v];
+    }
+    return any ? frozen : std::vector<bool>{};
+}
+
+} // namespace
+
 MeshRepairReport RepairMesh(std::vector<float>& positions, std::vector<uint32_t>& indices) {
     MeshRepairReport report;
-    report.verticesMerged = MergeNearVertices(positions, indices, kMergeShare * MeshDiagonal(positions));
+    // Sizes are the model's: a vertex no triangle uses (an OBJ's stray point) measures nothing.
+    DropUnusedVertices(positions, indices);
+    const double tolerance = kMergeShare * MeshDiagonal(positions);
+    report.verticesMerged =
+        MergeNearVertices(positions, indices, tolerance, BodiesTooSmallToMerge(positions, indices, tolerance));
     const TriangleCleanup cleanup = DropCollapsedAndDuplicateTriangles(indices);
     report.degenerateRemoved = cleanup.collapsed;
     report.duplicatesRemoved = cleanup.duplicates;

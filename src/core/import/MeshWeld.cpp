@@ -20,7 +20,29 @@ uint64_t CellOf(int64_t x, int64_t y, int64_t z) {
 
 } // namespace
 
-size_t MergeNearVertices(std::vector<float>& positions, std::vector<uint32_t>& indices, double tolerance) {
+size_t DropUnusedVertices(std::vector<float>& positions, std::vector<uint32_t>& indices) {
+    const size_t vertexCount = positions.size() / 3;
+    std::vector<uint32_t> renumber(vertexCount, kNone);
+    for (const uint32_t index : indices) {
+        if (index < vertexCount) renumber[index] = 0;
+    }
+    size_t kept = 0;
+    for (size_t v = 0; v < vertexCount; ++v) {
+        if (renumber[v] == kNone) continue;
+        renumber[v] = static_cast<uint32_t>(kept);
+        for (int k = 0; k < 3; ++k)
+            positions[3 * kept + k] = positions[3 * v + k];
+        ++kept;
+    }
+    positions.resize(3 * kept);
+    for (uint32_t& index : indices) {
+        if (index < vertexCount) index = renumber[index];
+    }
+    return vertexCount - kept;
+}
+
+size_t MergeNearVertices(std::vector<float>& positions, std::vector<uint32_t>& indices, double tolerance,
+                         const std::vector<bool>& frozen) {
     const size_t vertexCount = positions.size() / 3;
     if (vertexCount == 0 || !(tolerance > 0.0)) return 0;
     double lo[3] = {positions[0], positions[1], positions[2]};
@@ -44,6 +66,7 @@ size_t MergeNearVertices(std::vector<float>& positions, std::vector<uint32_t>& i
     const double toleranceSquared = tolerance * tolerance;
     size_t merged = 0;
     for (size_t v = 0; v < vertexCount; ++v) {
+        if (v < frozen.size() && frozen[v]) continue;
         const float* p = &positions[3 * v];
         int64_t base[3];
         for (int k = 0; k < 3; ++k) {

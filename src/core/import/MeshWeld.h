@@ -10,7 +10,12 @@ namespace tavrel {
 // (nearby cells are searched too, so copies on either side of a cell border still
 // meet), renumbers the triangles and drops the vertices no longer used. Returns the
 // number of vertices merged away.
-size_t MergeNearVertices(std::vector<float>& positions, std::vector<uint32_t>& indices, double tolerance);
+// Vertices marked in `frozen` (when given) neither merge nor take others in.
+size_t MergeNearVertices(std::vector<float>& positions, std::vector<uint32_t>& indices, double tolerance,
+                         const std::vector<bool>& frozen = {});
+
+// Drops the vertices no triangle uses and renumbers the triangles; returns how many went.
+size_t DropUnusedVertices(std::vector<float>& positions, std::vector<uint32_t>& indices);
 
 struct TriangleCleanup {
     size_t collapsed = 0;  // two corners on one vertex

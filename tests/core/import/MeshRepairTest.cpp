@@ -2,10 +2,10 @@
 #include "support/TestFiles.h"
 #include "support/TestShapes.h"
 
-#include "scene/Scene.h"
 #include "import/MeshImportQuality.h"
 #include "import/ModelImport.h"
 #include "import/SolidCheck.h"
+#include "scene/Scene.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -241,6 +241,40 @@ INSTANTIATE_TEST_SUITE_P(
                                  Join(Cube({0, 0, 0}, 10), InsideOut(Cube({20, 0, 0}, 10))), 2, 2000.0,
                                  "Repaired: 1 body oriented outward, 2 bodies"}),
     [](const ::testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });
+
+// The sizes the repair measures by are the model's: a vertex no face uses does not set them,
+// and no merge makes a body vanish.
+TEST_F(MeshRepairTest, AStrayVertexOrAHugeNeighbourNeverMergesASmallBodyAway) {
+    const Facets small = Cube({40, 0, 0}, 0.5f);
+    std::string obj;
+    size_t v = 0;
+    for (const Facet& f : Join(Jittered(Cube({0, 0, 0}, 20), 1e-4f), small)) {
+        for (const P& p : f)
+            obj += "v " + std::to_string(p[0]) + " " + std::to_string(p[1]) + " " + std::to_string(p[2]) + "\n";
+        obj += "f " + std::to_string(v + 1) + " " + std::to_string(v + 2) + " " + std::to_string(v + 3) + "\n";
+        v += 3;
+    }
+    obj += "v 100000 0 0\n";
+    const std::string path = folder.File("stray.obj");
+    test::WriteFile(path, obj);
+    const ImportResult stray = ImportModelFile(path, 0.05, 0.5);
+    ASSERT_EQ(stray.error, "");
+    EXPECT_TRUE(stray.isSolid);
+    EXPECT_EQ(SolidCount(stray.shape), 2u);
+    EXPECT_NEAR(Volume(stray.shape), 8000.125, 8000.125 * 1e-5);
+    EXPECT_LT(stray.meshes[0].boundsMax[0], 100.0f);
+
+    // Beside a body 100 m wide the merge distance is a millimetre and a half: the small body
+    // is kept out of the merge rather than crushed.
+    const ImportResult huge = Import(Join(Jittered(Cube({0, 0, 0}, 100000), 0.3f), Cube({200000, 0, 0}, 0.5f)));
+    ASSERT_EQ(huge.error, "");
+    EXPECT_NE(huge.findings.repairs.find("vertices merged"), std::string::npos) << huge.findings.repairs;
+    ASSERT_EQ(SolidCount(huge.shape), 2u);
+    double smallest = 1e300;
+    for (TopExp_Explorer solid(huge.shape, TopAbs_SOLID); solid.More(); solid.Next())
+        smallest = std::min(smallest, std::abs(Volume(solid.Current())));
+    EXPECT_NEAR(smallest, 0.125, 0.125 * 1e-3);
+}
 
 TEST_F(MeshRepairTest, IntactSphereNeedsNoRepair) {
     const ImportResult r = Import(Sphere(10, 16, 32));
