@@ -70,6 +70,33 @@ void Simplify(TriangleMesh& mesh, bool closed, ImportResult& result) {
     RecomputeBounds(mesh);
 }
 
+// A closed mesh that crosses itself only through needles and caps (triangles folded over
+// their neighbours) is the shape without them.
+void RemoveNeedles(TriangleMesh& mesh, ImportResult& result) {
+    std::vector<float> positions = mesh.positions;
+    std::vector<uint32_t> indices = mesh.indices;
+    const size_t removed = RemoveNeedlesAndCaps(positions, indices);
+    if (removed == 0 || !IsSoundClosedMesh(positions, indices) || MeshSelfIntersects(positions, indices)) return;
+    const TopoDS_Shape shape = BuildClosedMeshSolid(positions, indices);
+    if (shape.IsNull()) return;
+    mesh.positions = std::move(positions);
+    mesh.indices = std::move(indices);
+    RecomputeBounds(mesh);
+    result.shape = shape;
+    SolidFindings& findings = result.findings;
+    findings.selfIntersecting = false;
+    findings.checked = findings.closed = findings.valid = true;
+    const std::string done =
+        std::to_string(removed) + (removed == 1 ? " needle triangle" : " needle triangles") + " collapsed";
+    findings.repairs = findings.repairs.empty() ? "Repaired: " + done : findings.repairs + ", " + done;
+    for (ImportNotice& notice : result.notices) {
+        if (notice.caption != "Mesh repaired") continue;
+        notice.text = findings.repairs;
+        return;
+    }
+    AddNotice(result, "Mesh repaired", findings.repairs, MessageStyle::Information);
+}
+
 } // namespace
 
 void FinishMeshImport(TriangleMesh&& mesh, ImportResult& result) {
@@ -103,6 +130,7 @@ void FinishMeshImport(TriangleMesh&& mesh, ImportResult& result) {
     result.hasShape = !result.shape.IsNull();
     try {
         findings.selfIntersecting = MeshSelfIntersects(mesh.positions, mesh.indices);
+        if (findings.selfIntersecting && closed) RemoveNeedles(mesh, result);
     } catch (const std::exception&) {
         findings.selfIntersecting = false; // not known; the cut checks still guard the result
     }

@@ -9,6 +9,7 @@
 #include <CGAL/Polygon_mesh_processing/connected_components.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polygon_mesh_processing/repair_degeneracies.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
 #include <CGAL/Surface_mesh.h>
@@ -38,6 +39,14 @@ constexpr double kSmallHoleShare = 0.03;
 constexpr double kSliverHeight = 1e-7;
 // Closed pieces enclosing less than this fraction of their box diagonal cubed are flat.
 constexpr double kFlatVolume = 1e-9;
+// Needles and caps, removed only from meshes that cross themselves: an edge this many times
+// shorter than the longest, or a triangle this many times lower than it is long (a corner
+// of about 179.7°); the library's cap test takes the angle. Collapses stay below this
+// share of the diagonal.
+constexpr double kNeedleRatio = 1000.0;
+constexpr double kCapRatio = 200.0;
+constexpr double kCapAngle = 3.1364; // radians, about 179.7°
+constexpr double kCollapseShare = 0.01;
 
 // `split` counts the vertices added where pieces met at a non-manifold edge or vertex.
 Mesh BuildMesh(const std::vector<float>& positions, const std::vector<uint32_t>& indices, size_t* split = nullptr) {
@@ -299,6 +308,36 @@ MeshRepairReport RepairMesh(std::vector<float>& positions, std::vector<uint32_t>
     }
     WriteBodies(mesh, positions, indices, report);
     return report;
+}
+
+size_t RemoveNeedlesAndCaps(std::vector<float>& positions, std::vector<uint32_t>& indices) {
+    if (indices.size() < 12) return 0;
+    Mesh mesh = BuildMesh(positions, indices);
+    const auto isBad = [&](Face f) {
+        const Halfedge h = mesh.halfedge(f);
+        const Point& a = mesh.point(mesh.source(h));
+        const Point& b = mesh.point(mesh.target(h));
+        const Point& c = mesh.point(mesh.target(mesh.next(h)));
+        const double ab = CGAL::squared_distance(a, b), bc = CGAL::squared_distance(b, c),
+                     ca = CGAL::squared_distance(c, a);
+        const double longest = std::max({ab, bc, ca}), shortest = std::min({ab, bc, ca});
+        return shortest * kNeedleRatio * kNeedleRatio < longest || Height(a, b, c) * kCapRatio < std::sqrt(longest);
+    };
+    size_t bad = 0;
+    for (const Face f : mesh.faces())
+        bad += isBad(f) ? 1 : 0;
+    if (bad == 0) return 0;
+    const double diagonal = MeshDiagonal(positions);
+    PMP::experimental::remove_almost_degenerate_faces(mesh, std::cos(kCapAngle), kNeedleRatio,
+                                                      kCollapseShare * diagonal);
+    mesh.collect_garbage();
+    size_t left = 0;
+    for (const Face f : mesh.faces())
+        left += isBad(f) ? 1 : 0;
+    if (left >= bad) return 0;
+    MeshRepairReport ignored;
+    WriteBodies(mesh, positions, indices, ignored);
+    return bad - left;
 }
 
 bool MeshSelfIntersects(const std::vector<float>& positions, const std::vector<uint32_t>& indices) {

@@ -35,6 +35,11 @@ struct MeshRepairReport {
 // kept as they are.
 MeshRepairReport RepairMesh(std::vector<float>& positions, std::vector<uint32_t>& indices);
 
+// Collapses or flips away the needles (one edge far shorter than the others) and caps (one
+// angle near 180°) of a mesh, which fold over their neighbours without changing the shape.
+// Returns how many triangles that took away or reshaped; the mesh is left as it was when none.
+size_t RemoveNeedlesAndCaps(std::vector<float>& positions, std::vector<uint32_t>& indices);
+
 // Whether any body (edge-connected piece) of the mesh crosses itself; bodies touching
 // or overlapping each other do not count.
 bool MeshSelfIntersects(const std::vector<float>& positions, const std::vector<uint32_t>& indices);

@@ -276,6 +276,24 @@ TEST_F(MeshRepairTest, AStrayVertexOrAHugeNeighbourNeverMergesASmallBodyAway) {
     EXPECT_NEAR(smallest, 0.125, 0.125 * 1e-3);
 }
 
+// A closed cube whose only flaw is a cap: a triangle 10 mm long and 2 µm high, its tip all
+// but on its own base edge, folded back over the front face it splits (the tip stands 2 µm
+// above the cube, in that face's plane).
+TEST_F(MeshRepairTest, ANeedleIsCollapsedRatherThanRefusedAsSelfIntersecting) {
+    Facets facets = CubeWithCollinearTriangle();
+    for (Facet& f : facets) {
+        for (P& p : f) {
+            if (p == P{5, 10, 0}) p = P{5, 10.002f, 0};
+        }
+    }
+    const ImportResult r = Import(facets);
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.isSolid);
+    EXPECT_FALSE(r.findings.selfIntersecting);
+    EXPECT_NE(r.findings.repairs.find("needle triangle"), std::string::npos) << r.findings.repairs;
+    EXPECT_NEAR(Volume(r.shape), 1000.0, 0.05);
+}
+
 TEST_F(MeshRepairTest, IntactSphereNeedsNoRepair) {
     const ImportResult r = Import(Sphere(10, 16, 32));
     ASSERT_TRUE(r.isSolid);
