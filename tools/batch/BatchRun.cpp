@@ -79,6 +79,7 @@ Json PartJson(const SceneObject& part, size_t n) {
             {"selfIntersecting", found.selfIntersecting},
             {"repaired", !found.repairs.empty()},
             {"repairs", found.repairs},
+            {"sealedVoidVolume", JsonNumber(found.sealedVoidVolume)},
             {"warnings", found.warnings}};
 }
 

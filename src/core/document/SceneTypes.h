@@ -30,6 +30,7 @@ struct SolidFindings {
     bool selfIntersecting = false;
     std::string repairs; // what the import repaired, in words; empty when nothing
     std::vector<std::string> warnings;
+    double sealedVoidVolume = 0.0; // mm³ of voids no mould can form, filled in the solid
 };
 
 // One imported part (or pattern copy) or one fixture half.

@@ -1,5 +1,7 @@
 #include "import/ImportNotices.h"
 
+#include "document/TextFormat.h"
+
 namespace tavrel {
 
 void AddNotice(ImportResult& result, const std::string& caption, const std::string& text, MessageStyle style) {
@@ -22,6 +24,15 @@ void AddSolidNotices(ImportResult& result) {
                   "cut with it.",
                   MessageStyle::Warning);
     }
+}
+
+std::string VolumeWords(double volume) {
+    return FormatFixed(volume, volume >= 100.0 ? 0 : volume >= 1.0 ? 1 : 3) + " mm\u00b3";
+}
+
+std::string SealedVoidWarning(size_t objectNumber, double volume) {
+    return "Object " + std::to_string(objectNumber) + " has a sealed void of " + VolumeWords(volume) +
+           " that no mould can form: it is moulded solid.";
 }
 
 } // namespace tavrel

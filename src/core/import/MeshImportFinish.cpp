@@ -70,6 +70,40 @@ void Simplify(TriangleMesh& mesh, bool closed, ImportResult& result) {
     RecomputeBounds(mesh);
 }
 
+std::string VoidWords(const BodyArrangement& arranged) {
+    return arranged.voids == 1
+               ? "a sealed void of " + VolumeWords(arranged.voidVolume)
+               : std::to_string(arranged.voids) + " sealed voids of " + VolumeWords(arranged.voidVolume) + " in all";
+}
+
+// Bodies arranged by nesting; what an earlier arrangement found is added to.
+BodyArrangement Arrange(TriangleMesh& mesh, BodyArrangement earlier = {}) {
+    BodyArrangement now;
+    try {
+        std::vector<float> positions = mesh.positions;
+        std::vector<uint32_t> indices = mesh.indices;
+        now = ArrangeBodies(positions, indices);
+        // Unions are exact until their corners are stored as floats; one that crosses
+        // itself then is left undone.
+        if (now.united > 0 && MeshSelfIntersects(positions, indices)) {
+            positions = mesh.positions;
+            indices = mesh.indices;
+            now = ArrangeBodies(positions, indices, false);
+        }
+        mesh.positions = std::move(positions);
+        mesh.indices = std::move(indices);
+    } catch (const std::exception&) {
+        return earlier; // the library gave up: the bodies stay as they are
+    }
+    if (now.voids > 0 || now.united > 0 || now.reversed > 0) RecomputeBounds(mesh);
+    earlier.voids += now.voids;
+    earlier.voidVolume += now.voidVolume;
+    earlier.united += now.united;
+    earlier.notUnited += now.notUnited;
+    earlier.reversed += now.reversed;
+    return earlier;
+}
+
 // A closed mesh that crosses itself only through needles and caps (triangles folded over
 // their neighbours) is the shape without them.
 void RemoveNeedles(TriangleMesh& mesh, ImportResult& result) {
@@ -111,9 +145,29 @@ void FinishMeshImport(TriangleMesh&& mesh, ImportResult& result) {
     // the repair and the sewing measure against.
     if (DropUnusedVertices(mesh.positions, mesh.indices) > 0) RecomputeBounds(mesh);
     SolidFindings& findings = result.findings;
+    BodyArrangement arranged = Arrange(mesh);
     bool closed = IsSoundClosedMesh(mesh.positions, mesh.indices);
-    if (!closed) closed = Repair(mesh, findings) && IsSoundClosedMesh(mesh.positions, mesh.indices);
+    if (!closed) {
+        closed = Repair(mesh, findings) && IsSoundClosedMesh(mesh.positions, mesh.indices);
+        if (closed) arranged = Arrange(mesh, arranged);
+    }
+    if (!arranged.Summary().empty())
+        findings.repairs = (findings.repairs.empty() ? "Repaired: " : findings.repairs + ", ") + arranged.Summary();
+    findings.sealedVoidVolume = arranged.voidVolume;
     if (!findings.repairs.empty()) AddNotice(result, "Mesh repaired", findings.repairs, MessageStyle::Information);
+    if (arranged.notUnited > 0) {
+        AddNotice(result, "Overlapping bodies",
+                  "Some bodies of the model overlap and could not be united, so the volumes count their common "
+                  "part twice and the cuts may fail. Unite them in the modelling program and import the model again.",
+                  MessageStyle::Warning);
+    }
+    if (arranged.voids > 0) {
+        AddNotice(result, "Sealed void",
+                  "The model has " + VoidWords(arranged) +
+                      ". No two-part mould can form a sealed void: the part is moulded solid, and every volume "
+                      "counts it so.",
+                  MessageStyle::Warning);
+    }
     Simplify(mesh, closed, result);
 
     // A sound mesh makes closed, valid solids by construction; the kernel's checker,

@@ -5,19 +5,25 @@
 #include "import/MeshWeld.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/bbox.h>
 #include <CGAL/Polygon_mesh_processing/border.h>
 #include <CGAL/Polygon_mesh_processing/connected_components.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Polygon_mesh_processing/intersection.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_degeneracies.h>
 #include <CGAL/Polygon_mesh_processing/self_intersections.h>
 #include <CGAL/Polygon_mesh_processing/triangulate_hole.h>
+#include <CGAL/Side_of_triangle_mesh.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <memory>
 
 namespace tavrel {
 namespace {
@@ -308,6 +314,200 @@ MeshRepairReport RepairMesh(std::vector<float>& positions, std::vector<uint32_t>
     }
     WriteBodies(mesh, positions, indices, report);
     return report;
+}
+
+namespace {
+
+struct Body {
+    Mesh mesh;
+    double volume6 = 0.0;
+    CGAL::Bbox_3 box;
+    int depth = 0;
+    bool merged = false;
+};
+
+double Volume6(const Mesh& mesh) {
+    double sum = 0.0;
+    for (const Face f : mesh.faces()) {
+        const Halfedge h = mesh.halfedge(f);
+        const Point& a = mesh.point(mesh.source(h));
+        sum += CGAL::determinant(a - CGAL::ORIGIN, mesh.point(mesh.target(h)) - CGAL::ORIGIN,
+                                 mesh.point(mesh.target(mesh.next(h))) - CGAL::ORIGIN);
+    }
+    return sum;
+}
+
+// The bodies (vertex-connected pieces) of a mesh as closed meshes of their own; nothing
+// when there is one, or any is open or non-manifold.
+std::vector<Body> ClosedBodies(const std::vector<float>& positions, const std::vector<uint32_t>& indices) {
+    const size_t vertexCount = positions.size() / 3;
+    std::vector<uint32_t> parent(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+        parent[v] = static_cast<uint32_t>(v);
+    const auto root = [&](uint32_t v) {
+        while (parent[v] != v)
+            v = parent[v] = parent[parent[v]];
+        return v;
+    };
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        for (int k = 1; k < 3; ++k) {
+            const uint32_t a = root(indices[i]), b = root(indices[i + k]);
+            if (a != b) parent[b] = a;
+        }
+    }
+    // Most meshes are one body: that is known before anything is copied.
+    if (indices.empty()) return {};
+    const uint32_t first = root(indices[0]);
+    bool one = true;
+    for (size_t i = 3; i + 2 < indices.size() && one; i += 3)
+        one = root(indices[i]) == first;
+    if (one) return {};
+    std::vector<int64_t> bodyOf(vertexCount, -1);
+    std::vector<std::vector<std::array<size_t, 3>>> soups;
+    std::vector<std::vector<Point>> points;
+    std::vector<int64_t> local(vertexCount, -1);
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const uint32_t r = root(indices[i]);
+        if (bodyOf[r] < 0) {
+            bodyOf[r] = static_cast<int64_t>(soups.size());
+            soups.emplace_back();
+            points.emplace_back();
+        }
+        const auto b = static_cast<size_t>(bodyOf[r]);
+        std::array<size_t, 3> triangle;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t v = indices[i + k];
+            if (local[v] < 0) {
+                local[v] = static_cast<int64_t>(points[b].size());
+                points[b].emplace_back(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]);
+            }
+            triangle[k] = static_cast<size_t>(local[v]);
+        }
+        soups[b].push_back(triangle);
+    }
+    if (soups.size() < 2) return {};
+    std::vector<Body> bodies(soups.size());
+    for (size_t b = 0; b < soups.size(); ++b) {
+        if (!PMP::is_polygon_soup_a_polygon_mesh(soups[b])) return {};
+        PMP::polygon_soup_to_polygon_mesh(points[b], soups[b], bodies[b].mesh);
+        if (!CGAL::is_closed(bodies[b].mesh)) return {};
+        bodies[b].volume6 = Volume6(bodies[b].mesh);
+        bodies[b].box = PMP::bbox(bodies[b].mesh);
+    }
+    return bodies;
+}
+
+// A point inside the body's surface patch: the centroid of its first face.
+Point PointOn(const Mesh& mesh) {
+    const Halfedge h = mesh.halfedge(*mesh.faces().begin());
+    return CGAL::centroid(mesh.point(mesh.source(h)), mesh.point(mesh.target(h)),
+                          mesh.point(mesh.target(mesh.next(h))));
+}
+
+bool Contains(const CGAL::Bbox_3& box, const Point& p) {
+    return p.x() >= box.xmin() && p.x() <= box.xmax() && p.y() >= box.ymin() && p.y() <= box.ymax() &&
+           p.z() >= box.zmin() && p.z() <= box.zmax();
+}
+
+// Whether a vertex of either body lies strictly inside the other.
+bool Overlap(const Mesh& a, const Mesh& b) {
+    for (const auto& [inner, outer] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        const CGAL::Side_of_triangle_mesh<Mesh, Kernel> side(*outer);
+        for (const auto v : inner->vertices()) {
+            if (side(inner->point(v)) == CGAL::ON_BOUNDED_SIDE) return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+std::string BodyArrangement::Summary() const {
+    std::string text;
+    if (reversed > 0) text = std::to_string(reversed) + (reversed == 1 ? " body" : " bodies") + " oriented outward";
+    if (united > 0) text += (text.empty() ? "" : ", ") + std::to_string(united + 1) + " overlapping bodies united";
+    return text;
+}
+
+BodyArrangement ArrangeBodies(std::vector<float>& positions, std::vector<uint32_t>& indices, bool unite) {
+    BodyArrangement arrangement;
+    std::vector<Body> bodies = ClosedBodies(positions, indices);
+    if (bodies.empty()) return arrangement;
+    // Each body's tree is built only when a point falls in its box.
+    std::vector<std::unique_ptr<CGAL::Side_of_triangle_mesh<Mesh, Kernel>>> sides(bodies.size());
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        const Point p = PointOn(bodies[i].mesh);
+        for (size_t j = 0; j < bodies.size(); ++j) {
+            if (i == j || !Contains(bodies[j].box, p)) continue;
+            if (!sides[j]) sides[j] = std::make_unique<CGAL::Side_of_triangle_mesh<Mesh, Kernel>>(bodies[j].mesh);
+            if ((*sides[j])(p) == CGAL::ON_BOUNDED_SIDE) ++bodies[i].depth;
+        }
+    }
+    sides.clear();
+    bool changed = false;
+    for (Body& body : bodies) {
+        const double volume = std::abs(body.volume6) / 6.0;
+        if (body.depth > 0) {
+            // A shell wound inward inside another is a void, and is filled; one wound outward
+            // is a body enclosed in the other, which holds it already.
+            const bool isVoid = body.depth % 2 == 1 && body.volume6 < 0.0;
+            if (isVoid) {
+                arrangement.voidVolume += volume;
+                ++arrangement.voids;
+            } else {
+                ++arrangement.united;
+            }
+            body.merged = changed = true;
+            continue;
+        }
+        if (body.volume6 < 0.0) {
+            PMP::reverse_face_orientations(body.mesh);
+            body.volume6 = -body.volume6;
+            ++arrangement.reversed;
+            changed = true;
+        }
+    }
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        for (size_t j = i + 1; j < bodies.size() && !bodies[i].merged; ++j) {
+            if (bodies[j].merged || !CGAL::do_overlap(bodies[i].box, bodies[j].box)) continue;
+            if (!PMP::do_intersect(bodies[i].mesh, bodies[j].mesh)) continue;
+            if (!unite) {
+                ++arrangement.notUnited;
+                continue;
+            }
+            Mesh united;
+            Mesh first = bodies[i].mesh, second = bodies[j].mesh;
+            // A union the kernel's rounding leaves crossing itself is no better than the two:
+            // they stay apart, and the caller hears of it.
+            if (!PMP::corefine_and_compute_union(first, second, united) || PMP::does_self_intersect(united)) {
+                // Bodies that only touch (along an edge, at a corner) have no common volume to lose.
+                if (Overlap(bodies[i].mesh, bodies[j].mesh)) ++arrangement.notUnited;
+                continue;
+            }
+            bodies[i].mesh = std::move(united);
+            bodies[i].box = PMP::bbox(bodies[i].mesh);
+            bodies[j].merged = changed = true;
+            ++arrangement.united;
+            j = i; // the grown body may now meet one it missed
+        }
+    }
+    if (!changed) return arrangement;
+    positions.clear();
+    indices.clear();
+    for (Body& body : bodies) {
+        if (body.merged) continue;
+        body.mesh.collect_garbage();
+        const auto first = static_cast<uint32_t>(positions.size() / 3);
+        for (const auto v : body.mesh.vertices()) {
+            const Point& p = body.mesh.point(v);
+            positions.insert(positions.end(), {float(p.x()), float(p.y()), float(p.z())});
+        }
+        for (const Face f : body.mesh.faces()) {
+            for (const auto v : CGAL::vertices_around_face(body.mesh.halfedge(f), body.mesh))
+                indices.push_back(first + static_cast<uint32_t>(v.idx()));
+        }
+    }
+    return arrangement;
 }
 
 size_t RemoveNeedlesAndCaps(std::vector<float>& positions, std::vector<uint32_t>& indices) {

@@ -35,6 +35,26 @@ struct MeshRepairReport {
 // kept as they are.
 MeshRepairReport RepairMesh(std::vector<float>& positions, std::vector<uint32_t>& indices);
 
+// What ArrangeBodies found among the closed bodies of a mesh.
+struct BodyArrangement {
+    size_t voids = 0;        // bodies inside another: sealed voids, moulded solid
+    double voidVolume = 0.0; // mm³ the voids enclose
+    size_t united = 0;       // overlapping or enclosed bodies fused into others
+    size_t notUnited = 0;    // overlapping bodies whose union failed: left apart
+    size_t reversed = 0;     // outer bodies turned outward
+    // "1 body oriented outward, 2 overlapping bodies united", or empty.
+    std::string Summary() const;
+};
+
+// Arranges the closed bodies of a mesh by nesting: a body inside another is a void of it
+// (depth decides, not the file's winding). No two-part mould can form a sealed void, so
+// voids (and anything inside them) are taken out and the part is moulded solid; outer
+// bodies are turned outward, and those that overlap are fused into one (CGAL corefinement),
+// so that no volume counts twice. A mesh of one body, or with any open or non-manifold
+// piece, is left as it is.
+// With `unite` false, overlapping bodies are left apart (and counted in `notUnited`).
+BodyArrangement ArrangeBodies(std::vector<float>& positions, std::vector<uint32_t>& indices, bool unite = true);
+
 // Collapses or flips away the needles (one edge far shorter than the others) and caps (one
 // angle near 180°) of a mesh, which fold over their neighbours without changing the shape.
 // Returns how many triangles that took away or reshaped; the mesh is left as it was when none.

@@ -1,5 +1,6 @@
 #include "mould/GenerateMould.h"
 #include "geometry/TessellateShape.h"
+#include "import/ImportNotices.h"
 #include "mould/FeedAnchors.h"
 #include "mould/FeedRecords.h"
 #include "mould/HalfCutJob.h"
@@ -101,6 +102,11 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
                                 "before generating the mould.",
                             kCaption, MessageStyle::Warning);
         return false;
+    }
+
+    for (size_t n = 0; n < scene.parts.size(); ++n) {
+        const double voids = scene.parts[n].findings.sealedVoidVolume;
+        if (voids > 0.0) prompts.ShowMessage(SealedVoidWarning(n + 1, voids), kCaption, MessageStyle::Warning);
     }
 
     const size_t N = scene.parts.size(), V = scene.vents.size(), R = scene.runnerPoints.size(), G = scene.gates.size(),

@@ -2,6 +2,7 @@
 #include "support/TestFiles.h"
 #include "support/TestShapes.h"
 
+#include "import/ImportNotices.h"
 #include "import/MeshImportQuality.h"
 #include "import/ModelImport.h"
 #include "import/SolidCheck.h"
@@ -239,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  kSphereVolume, "Repaired: 1 hole filled (4 edges)"},
                       RepairCase{"InsideOutBodyBesideARightOne",
                                  Join(Cube({0, 0, 0}, 10), InsideOut(Cube({20, 0, 0}, 10))), 2, 2000.0,
-                                 "Repaired: 1 body oriented outward, 2 bodies"}),
+                                 "Repaired: 1 body oriented outward"}),
     [](const ::testing::TestParamInfo<RepairCase>& info) { return std::string(info.param.name); });
 
 // The sizes the repair measures by are the model's: a vertex no face uses does not set them,
@@ -292,6 +293,44 @@ TEST_F(MeshRepairTest, ANeedleIsCollapsedRatherThanRefusedAsSelfIntersecting) {
     EXPECT_FALSE(r.findings.selfIntersecting);
     EXPECT_NE(r.findings.repairs.find("needle triangle"), std::string::npos) << r.findings.repairs;
     EXPECT_NEAR(Volume(r.shape), 1000.0, 0.05);
+}
+
+// Nesting, not the file's winding, says which shell is a void; a sealed void is moulded
+// solid, and overlapping bodies count their common volume once.
+TEST_F(MeshRepairTest, VoidsAreMouldedSolidAndOverlappingBodiesAreUnited) {
+    const Facets outer = Cube({0, 0, 0}, 20);
+    // Wound inward, the inner shell is a void; wound outward, a body the outer one holds.
+    const ImportResult enclosed = Import(Join(outer, Cube({5, 5, 5}, 10)));
+    ASSERT_EQ(enclosed.error, "");
+    EXPECT_EQ(SolidCount(enclosed.shape), 1u);
+    EXPECT_NEAR(Volume(enclosed.shape), 8000.0, 1e-6);
+    EXPECT_EQ(enclosed.findings.sealedVoidVolume, 0.0);
+    EXPECT_EQ(enclosed.findings.repairs, "Repaired: 2 overlapping bodies united");
+    for (const Facets& inner : {InsideOut(Cube({5, 5, 5}, 10)), InsideOut(Cube({2, 2, 2}, 16))}) {
+        const ImportResult r = Import(Join(outer, inner));
+        ASSERT_EQ(r.error, "");
+        EXPECT_TRUE(r.isSolid);
+        EXPECT_EQ(SolidCount(r.shape), 1u);
+        EXPECT_NEAR(Volume(r.shape), 8000.0, 1e-6);
+        const double hollow = std::abs(FacetVolume(inner));
+        EXPECT_NEAR(r.findings.sealedVoidVolume, hollow, 1e-6);
+        EXPECT_EQ(r.findings.repairs.find("oriented outward"), std::string::npos) << r.findings.repairs;
+        ASSERT_FALSE(r.notices.empty());
+        EXPECT_EQ(r.notices.back().caption, "Sealed void");
+        EXPECT_EQ(r.notices.back().text.rfind("The model has a sealed void of " + VolumeWords(hollow) + ".", 0), 0u)
+            << r.notices.back().text;
+    }
+
+    const ImportResult overlapping = Import(Join(Cube({0, 0, 0}, 10), Cube({5, 0, 0}, 10)));
+    ASSERT_EQ(overlapping.error, "");
+    EXPECT_TRUE(overlapping.isSolid);
+    EXPECT_TRUE(overlapping.findings.valid);
+    EXPECT_EQ(SolidCount(overlapping.shape), 1u);
+    EXPECT_NEAR(Volume(overlapping.shape), 1500.0, 1e-6);
+    EXPECT_EQ(overlapping.findings.repairs, "Repaired: 2 overlapping bodies united");
+
+    EXPECT_EQ(SealedVoidWarning(2, 1000.0),
+              "Object 2 has a sealed void of 1000 mm\u00b3 that no mould can form: it is moulded solid.");
 }
 
 TEST_F(MeshRepairTest, IntactSphereNeedsNoRepair) {

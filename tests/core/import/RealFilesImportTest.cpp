@@ -33,6 +33,7 @@ struct RealFile {
     int level = 0;                        // simplification level for this file
     std::optional<size_t> triangles = {}; // fixed by the reading rules
     std::optional<std::array<float, 3>> size = {};
+    const char* warning = nullptr; // the start of the one warning a solid comes with
 };
 
 void PrintTo(const RealFile& f, std::ostream* os) { *os << f.name; }
@@ -74,7 +75,12 @@ TEST_P(RealFilesImport, GivesTheExpectedOutcome) {
         EXPECT_TRUE(r.findings.closed);
         EXPECT_TRUE(r.findings.valid);
         EXPECT_FALSE(r.findings.selfIntersecting);
-        EXPECT_TRUE(r.findings.warnings.empty()) << r.findings.warnings.front();
+        if (f.warning) {
+            ASSERT_EQ(r.findings.warnings.size(), 1u);
+            EXPECT_EQ(r.findings.warnings[0].rfind(f.warning, 0), 0u) << r.findings.warnings[0];
+        } else {
+            EXPECT_TRUE(r.findings.warnings.empty()) << r.findings.warnings.front();
+        }
     } else {
         EXPECT_FALSE(r.isSolid);
         EXPECT_FALSE(r.findings.closed) << "the import warns about models that are not closed";
@@ -116,12 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
         RealFile{"fuze.obj", Outcome::Solid, 1, 0.000606689, 0, 1000},
         RealFile{"issue-295-trianguation-failure.obj", Outcome::Solid, 1, 3.0, 0, 28},
         RealFile{"fandisk.obj", Outcome::Solid, 1, 0.679353, 0, 5750},
-        // Several bodies: a compound of solids, after orienting each body by its volume.
+        // Several bodies: a compound of solids, each body oriented by its nesting; bodies that
+        // touch or overlap are united, so that no volume counts twice (the rabbit's eyes sit
+        // inside its head), and those whose union fails are warned about.
         RealFile{"multibody.stl", Outcome::Solid, 2, 0.00742322, 0, 32},
-        RealFile{"box.STL", Outcome::Solid, 10, 16.0845, 0, 8954}, RealFile{"rabbit.obj", Outcome::Solid, 9, 6.64851},
+        RealFile{"box.STL", Outcome::Solid, 1, 16.0845, 0, 11682}, RealFile{"rabbit.obj", Outcome::Solid, 4, 4.94741},
         RealFile{"shared.STL", Outcome::Solid, 2, 2.0, 0, 24},
         // Large: simplification may not open it, so all its triangles stay.
-        RealFile{"counter.unitsmm.STL", Outcome::Solid, 6, 888809.0, 1, 83750},
+        RealFile{"counter.unitsmm.STL", Outcome::Solid, 6, 888809.0, 1, 83750, {}, "Some bodies of the model overlap"},
         // Soups, open walls, open scans and surfaces: nothing to close.
         RealFile{"soup.stl", Outcome::NotSolid, 0, {}, 0, 100}, RealFile{"cornell_box.obj", Outcome::NotSolid, 0},
         RealFile{"wallhole.obj", Outcome::NotSolid, 1}, RealFile{"face_trsf_scale_almost_1.stl", Outcome::NotSolid, 1},

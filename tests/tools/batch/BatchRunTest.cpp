@@ -189,7 +189,7 @@ TEST_F(BatchReportTest, EachCutHasItsVerdictAndEachPartItsFindings) {
              "\"verdict\":\"failed\",\"reason\":\"not closed\"}",
              "\"parts\":[{\"object\":1,\"file\":\"" + folder.File("part.stl") +
                  "\",\"checked\":true,\"closed\":false,\"valid\":true,\"selfIntersecting\":false,\"repaired\":true,"
-                 "\"repairs\":\"42 vertices merged\",\"warnings\":[\"Non-manifold mesh\"]}]"}) {
+                 "\"repairs\":\"42 vertices merged\",\"sealedVoidVolume\":0,\"warnings\":[\"Non-manifold mesh\"]}]"}) {
         EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
     }
 
@@ -220,6 +220,64 @@ TEST_F(BatchReportTest, APartOutsideBothHalvesIsAFailedCutAndNoPlastic) {
         EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
     }
     EXPECT_EQ(json.find("Mould generated successfully."), std::string::npos);
+}
+
+// An ASCII STL of axis-aligned boxes, each wound outward or, when `inward`, inside out.
+std::string BoxesStl(const std::vector<std::pair<std::array<float, 6>, bool>>& boxes) {
+    std::string text = "solid boxes\n";
+    const int quads[6][4][3] = {
+        {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+        {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}, {{0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}},
+        {{0, 0, 0}, {0, 0, 1}, {0, 1, 1}, {0, 1, 0}}, {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {1, 0, 1}}};
+    for (const auto& [b, inward] : boxes) {
+        const auto corner = [&](const int* c) {
+            return std::to_string(b[c[0] * 3]) + " " + std::to_string(b[1 + c[1] * 3]) + " " +
+                   std::to_string(b[2 + c[2] * 3]);
+        };
+        for (const auto& q : quads) {
+            for (const std::array<int, 3> t : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
+                text += "facet normal 0 0 0\nouter loop\n";
+                const int order[3] = {t[0], inward ? t[2] : t[1], inward ? t[1] : t[2]};
+                for (const int k : order)
+                    text += "vertex " + corner(q[k]) + "\n";
+                text += "endloop\nendfacet\n";
+            }
+        }
+    }
+    return text + "endsolid boxes\n";
+}
+
+// A void is moulded solid and said so; overlapping boxes are one cavity, counted once.
+TEST_F(BatchReportTest, AVoidIsMouldedSolidAndOverlappingBodiesAreOneCavity) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::array<float, 6>, bool>> boxes; // x0 y0 z0 x1 y1 z1
+        double shot;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"void",
+         {{{-10, -10, -10, 10, 10, 10}, false}, {{-5, -5, -5, 5, 5, 5}, true}},
+         8000.0,
+         "Object 1 has a sealed void of 1000 mm\u00b3 that no mould can form: it is moulded solid."},
+        {"overlap", {{{-10, -5, -10, 0, 5, 10}, false}, {{-5, -5, -10, 10, 5, 10}, false}}, 4000.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.File(std::string(c.name) + ".stl");
+        test::WriteFile(path, BoxesStl(c.boxes));
+        scene.parts.clear();
+        scene.ImportModel(path);
+        ASSERT_EQ(scene.parts.size(), 1u);
+        const int status = Run(true);
+        EXPECT_TRUE(status == kBatchWritten || status == kBatchCheckFailed) << out.str();
+        const std::string json = out.str();
+        EXPECT_EQ(json.find("\"failed\":true"), std::string::npos) << json;
+        EXPECT_NE(json.find("\"shotVolume\":" + std::to_string(int(c.shot))), std::string::npos) << json;
+        if (c.warning) {
+            EXPECT_NE(json.find(c.warning), std::string::npos) << json;
+        }
+    }
 }
 
 } // namespace
