@@ -254,11 +254,8 @@ std::string MeshRepairReport::Summary() const {
 
 namespace {
 
-// Bodies (pieces sharing vertices) no wider than a few merge distances would be crushed by
-// the merge, or vanish: their vertices are kept out of it.
-std::vector<bool> BodiesTooSmallToMerge(const std::vector<float>& positions, const std::vector<uint32_t>& indices,
-                                        double tolerance) {
-    const size_t vertexCount = positions.size() / 3;
+// For every vertex, a number its body (the vertices linked through triangles) shares.
+std::vector<uint32_t> VertexBodies(const std::vector<uint32_t>& indices, size_t vertexCount) {
     std::vector<uint32_t> parent(vertexCount);
     for (size_t v = 0; v < vertexCount; ++v)
         parent[v] = static_cast<uint32_t>(v);
@@ -268,21 +265,30 @@ std::vector<bool> BodiesTooSmallToMerge(const std::vector<float>& positions, con
         return v;
     };
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const uint32_t a = root(indices[i]);
         for (int k = 1; k < 3; ++k) {
-            const uint32_t b = root(indices[i + k]);
+            const uint32_t a = root(indices[i]), b = root(indices[i + k]);
             if (a != b) parent[b] = a;
         }
     }
+    for (size_t v = 0; v < vertexCount; ++v)
+        parent[v] = root(static_cast<uint32_t>(v));
+    return parent;
+}
+
+// Bodies (pieces sharing vertices) no wider than a few merge distances would be crushed by
+// the merge, or vanish: their vertices are kept out of it.
+std::vector<bool> BodiesTooSmallToMerge(const std::vector<float>& positions, const std::vector<uint32_t>& indices,
+                                        double tolerance) {
+    const size_t vertexCount = positions.size() / 3;
+    const std::vector<uint32_t> body = VertexBodies(indices, vertexCount);
     std::vector<CGAL::Bbox_3> boxes(vertexCount);
     for (size_t v = 0; v < vertexCount; ++v)
-        boxes[root(static_cast<uint32_t>(v))] +=
-            CGAL::Bbox_3(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2], positions[3 * v],
-                         positions[3 * v + 1], positions[3 * v + 2]);
+        boxes[body[v]] += CGAL::Bbox_3(positions[3 * v], positions[3 * v + 1], positions[3 * v + 2], positions[3 * v],
+                                       positions[3 * v + 1], positions[3 * v + 2]);
     std::vector<bool> frozen(vertexCount, false);
     bool any = false;
     for (size_t v = 0; v < vertexCount; ++v) {
-        const CGAL::Bbox_3& box = boxes[root(static_cast<uint32_t>(v))];
+        const CGAL::Bbox_3& box = boxes[body[v]];
         const double dx = box.xmax() - box.xmin(), dy = box.ymax() - box.ymin(), dz = box.zmax() - box.zmin();
         frozen[v] = std::sqrt(dx * dx + dy * dy + dz * dz) <= 8.0 * tolerance;
         any = any || frozen[v];
@@ -341,33 +347,20 @@ double Volume6(const Mesh& mesh) {
 // when there is one, or any is open or non-manifold.
 std::vector<Body> ClosedBodies(const std::vector<float>& positions, const std::vector<uint32_t>& indices) {
     const size_t vertexCount = positions.size() / 3;
-    std::vector<uint32_t> parent(vertexCount);
-    for (size_t v = 0; v < vertexCount; ++v)
-        parent[v] = static_cast<uint32_t>(v);
-    const auto root = [&](uint32_t v) {
-        while (parent[v] != v)
-            v = parent[v] = parent[parent[v]];
-        return v;
-    };
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        for (int k = 1; k < 3; ++k) {
-            const uint32_t a = root(indices[i]), b = root(indices[i + k]);
-            if (a != b) parent[b] = a;
-        }
-    }
+    const std::vector<uint32_t> body = VertexBodies(indices, vertexCount);
     // Most meshes are one body: that is known before anything is copied.
     if (indices.empty()) return {};
-    const uint32_t first = root(indices[0]);
+    const uint32_t first = body[indices[0]];
     bool one = true;
     for (size_t i = 3; i + 2 < indices.size() && one; i += 3)
-        one = root(indices[i]) == first;
+        one = body[indices[i]] == first;
     if (one) return {};
     std::vector<int64_t> bodyOf(vertexCount, -1);
     std::vector<std::vector<std::array<size_t, 3>>> soups;
     std::vector<std::vector<Point>> points;
     std::vector<int64_t> local(vertexCount, -1);
     for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const uint32_t r = root(indices[i]);
+        const uint32_t r = body[indices[i]];
         if (bodyOf[r] < 0) {
             bodyOf[r] = static_cast<int64_t>(soups.size());
             soups.emplace_back();
