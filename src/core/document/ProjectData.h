@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct PlacementEntry {
 struct ProjectData {
     int32_t version = 1;
     std::string fixture;
+    // The mesh simplification level the project's meshes are imported at (0..3); absent in
+    // projects written before it was kept, which take the user's setting.
+    std::optional<int32_t> meshQuality;
     std::vector<ProjectObjectEntry> objects;
     MouldParameters parameters;
     bool hasSprue = false;

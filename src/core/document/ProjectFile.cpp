@@ -64,6 +64,7 @@ std::string ProjectText(const ProjectData& d, const std::filesystem::path& base)
     Writer w;
     w.text = "[project]\nversion = 2\n";
     if (!d.fixture.empty()) w.Line("fixture = ", RelativeProjectPath(d.fixture, base));
+    if (d.meshQuality) w.Line("meshImportQuality = ", std::to_string(*d.meshQuality));
 
     w.Section("parameters");
     for (const auto& [prefix, id] : kParameterLines)
@@ -157,6 +158,10 @@ public:
                 hasVersion = true;
             }
             if (key == "fixture") d.fixture = ResolveProjectPath(std::string(value), base);
+            if (key == "meshImportQuality") {
+                const std::optional<int32_t> level = ParseLeadingInt(value);
+                if (level && *level >= 0 && *level <= 3) d.meshQuality = level;
+            }
             break;
         case Section::Parameters:
             for (const auto& [prefix, id] : kParameterLines) {

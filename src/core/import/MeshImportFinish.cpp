@@ -1,5 +1,6 @@
 #include "import/MeshImportFinish.h"
 
+#include "document/TextFormat.h"
 #include "geometry/MeshBounds.h"
 #include "import/ImportNotices.h"
 #include "import/MeshImportQuality.h"
@@ -12,7 +13,10 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
 #include <utility>
+
+#include <unistd.h>
 
 namespace tavrel {
 namespace {
@@ -50,6 +54,43 @@ bool StaysClosed(std::vector<float>& positions, std::vector<uint32_t>& indices) 
     }
 }
 
+// Memory a triangle of a part costs once it is a solid that Generate Mould cuts, checks and
+// meshes: building the solid alone takes about 1.3 kB and 8 µs a triangle (a 359k-triangle
+// sphere: 470 MB, 2.7 s on the 2-core machine), but a 100k-triangle sphere cut with
+// simplification off peaked at 3.7 GB and took 471 s in tavrel-batch: about 37 kB a triangle.
+constexpr double kBytesPerTriangle = 37e3;
+
+// The most triangles a part may keep: what half of the machine's memory holds.
+size_t TriangleLimit() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+    const double memory = pages > 0 && pageSize > 0 ? double(pages) * double(pageSize) : 8e9;
+    return static_cast<size_t>(memory / 2.0 / kBytesPerTriangle);
+}
+
+// "4,000,000"
+std::string Thousands(size_t n) {
+    const std::string digits = std::to_string(n);
+    std::string text;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+double MeshVolume(const std::vector<float>& p, const std::vector<uint32_t>& indices) {
+    double sum = 0.0;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const float* a = &p[3 * indices[i]];
+        const float* b = &p[3 * indices[i + 1]];
+        const float* c = &p[3 * indices[i + 2]];
+        sum += double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
+               double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
+               double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0]);
+    }
+    return sum / 6.0;
+}
+
 // Simplification may not open a closed mesh; then the full mesh stays, and the user hears why.
 void Simplify(TriangleMesh& mesh, bool closed, ImportResult& result) {
     const uint32_t target = SimplificationTarget();
@@ -65,9 +106,20 @@ void Simplify(TriangleMesh& mesh, bool closed, ImportResult& result) {
                   MessageStyle::Information);
         return;
     }
+    const size_t before = mesh.indices.size() / 3;
+    const double volumeBefore = MeshVolume(mesh.positions, mesh.indices);
+    const double volumeAfter = MeshVolume(positions, indices);
     mesh.positions = std::move(positions);
     mesh.indices = std::move(indices);
     RecomputeBounds(mesh);
+    if (mesh.indices.size() / 3 >= before) return;
+    std::string text =
+        "Simplified from " + Thousands(before) + " to " + Thousands(mesh.indices.size() / 3) + " triangles";
+    if (closed && volumeBefore != 0.0) {
+        text += "; the volume changed by " +
+                FormatFixed(100.0 * (volumeAfter - volumeBefore) / std::abs(volumeBefore), 2) + " %";
+    }
+    AddNotice(result, "Mesh simplification", text + ".", MessageStyle::Information);
 }
 
 std::string VoidWords(const BodyArrangement& arranged) {
@@ -169,6 +221,14 @@ void FinishMeshImport(TriangleMesh&& mesh, ImportResult& result) {
                   MessageStyle::Warning);
     }
     Simplify(mesh, closed, result);
+    // Refused in words rather than running the machine out of memory later.
+    if (const size_t limit = TriangleLimit(); mesh.indices.size() / 3 > limit) {
+        result.error = "The mesh has " + Thousands(mesh.indices.size() / 3) +
+                       " triangles, more than this machine can mould (about " + Thousands(limit) +
+                       "); choose a simplification level of at most High (~50,000 triangles) in Import \u203a Mesh "
+                       "Simplification.";
+        return;
+    }
 
     // A sound mesh makes closed, valid solids by construction; the kernel's checker,
     // which costs far more than building them, is kept for sewn shapes.

@@ -36,6 +36,8 @@ bool SetMeshImportQuality(int32_t level, const std::filesystem::path& settingsFi
     return SetSetting("meshImportQuality", std::to_string(level), settingsFile);
 }
 
+void UseMeshImportQuality(int32_t level) { cachedLevel.store(level < 0 || level > 3 ? kDefaultLevel : level); }
+
 void ForgetMeshImportQuality() { cachedLevel.store(kNotLoaded); }
 
 } // namespace tavrel

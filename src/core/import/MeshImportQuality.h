@@ -19,6 +19,10 @@ uint32_t SimplificationTarget(const std::filesystem::path& settingsFile = Settin
 // False when the settings file could not be written (the level is still used).
 bool SetMeshImportQuality(int32_t level, const std::filesystem::path& settingsFile = SettingsPath());
 
+// Uses the level for this process without writing it to the settings: a project's own level.
+// Out of range gives 2.
+void UseMeshImportQuality(int32_t level);
+
 // Drops the cached level so that the next use reads the settings again; lets tests
 // start from a settings file of their own.
 void ForgetMeshImportQuality();

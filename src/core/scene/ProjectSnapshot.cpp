@@ -3,6 +3,7 @@
 #include "document/FixtureFile.h"
 #include "document/TextFile.h"
 #include "document/ValueChecks.h"
+#include "import/MeshImportQuality.h"
 #include "scene/MissingParts.h"
 #include "scene/PartPlacement.h"
 
@@ -11,6 +12,7 @@ namespace tavrel {
 ProjectData BuildProjectData(const Scene& scene, const MouldParameters& parameters, const std::string& fixturePath) {
     ProjectData data;
     data.fixture = fixturePath;
+    data.meshQuality = MeshImportQuality();
     for (const SceneObject& part : scene.parts) {
         data.objects.push_back(ProjectObjectEntry{part.sourcePath, part.posX, part.posY, part.posZ, part.yaw,
                                                   part.pitch, part.roll, part.scale, part.mirrorX, part.mirrorZ});
@@ -80,6 +82,8 @@ void ApplyProjectData(Scene& scene, const ProjectData& data, ProjectHost& host, 
     scene.ClearScene();
     if (!data.fixture.empty()) LoadFixture(scene, data, host, prompts);
     host.SetParameterFields(data.parameters);
+    // The meshes come in as they did when the project was saved, in the window and in batch.
+    if (data.meshQuality) UseMeshImportQuality(*data.meshQuality);
 
     for (const ProjectObjectEntry& entry : data.objects) {
         // A part that cannot be read keeps its place, so features keep their parents.

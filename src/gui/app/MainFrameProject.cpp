@@ -1,11 +1,15 @@
 #include "app/MainFrame.h"
 
+#include "app/MainFrameIds.h"
 #include "document/FixtureFile.h"
 #include "document/ProjectFile.h"
 #include "document/TextFile.h"
 #include "document/ValueChecks.h"
 #include "gl/GLCanvas.h"
+#include "import/MeshImportQuality.h"
 #include "scene/MissingParts.h"
+
+#include <wx/menu.h>
 
 namespace tavrel {
 namespace {
@@ -83,6 +87,7 @@ bool MainFrame::OpenProjectFile(const std::string& path) {
         return false;
     }
     ApplyProjectData(viewport->GetScene(), data, *this, *prompts);
+    prepareMenuBar->Check(FrameId::QualityOff + MeshImportQuality(settingsFile), true); // the project's level
     projectPath = path;
     mouldState = MouldState::NotGenerated;
     StartHistory();

@@ -365,9 +365,14 @@ TEST_F(MeshRepairTest, SimplificationNeverOpensAClosedMesh) {
     EXPECT_TRUE(r.findings.closed);
     EXPECT_TRUE(r.isSolid);
     const bool kept = r.meshes[0].indices.size() / 3 == facets.size();
-    const bool told = std::any_of(r.notices.begin(), r.notices.end(),
-                                  [](const ImportNotice& n) { return n.caption == "Mesh simplification"; });
-    EXPECT_EQ(kept, told);
+    const auto told = std::find_if(r.notices.begin(), r.notices.end(),
+                                   [](const ImportNotice& n) { return n.caption == "Mesh simplification"; });
+    ASSERT_NE(told, r.notices.end()) << "simplified or not, the import says so";
+    EXPECT_EQ(told->text.rfind(kept ? "The mesh was not simplified" : "Simplified from 14,160 to ", 0), 0u)
+        << told->text;
+    if (!kept) {
+        EXPECT_NE(told->text.find("; the volume changed by "), std::string::npos) << told->text;
+    }
 }
 
 TEST_F(MeshRepairTest, StepFileKeepsItsSolidsAndWarnsAboutOpenShells) {

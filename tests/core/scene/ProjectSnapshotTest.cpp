@@ -2,6 +2,7 @@
 
 #include "document/FixtureFile.h"
 #include "document/ProjectFile.h"
+#include "import/MeshImportQuality.h"
 #include "scene/MissingParts.h"
 #include "scene/ProjectSnapshot.h"
 
@@ -160,6 +161,32 @@ TEST_F(ProjectSnapshot, RefusedNumbersOfProjectAndFixtureAreShownAndNotUsed) {
     ASSERT_EQ(opened.parts.size(), 2u);
     EXPECT_EQ(opened.parts[1].scale, 1.0f);
     EXPECT_EQ(opened.parts[1].posX, 0.0f);
+}
+
+// The meshes of a project come in at the level it was saved with, in the window and in batch.
+TEST_F(ProjectSnapshot, TheProjectKeepsItsMeshSimplificationLevel) {
+    UseMeshImportQuality(3);
+    ProjectData saved = BuildProjectData(scene, MouldParameters{}, "");
+    EXPECT_EQ(saved.meshQuality, 3);
+    const std::string path = folder.File("levels.tvp");
+    std::string error;
+    saved.meshQuality = 0;
+    ASSERT_TRUE(WriteProjectFile(path, saved, error));
+    EXPECT_NE(test::ReadFile(path).find("\nmeshImportQuality = 0\n"), std::string::npos);
+    ProjectData loaded;
+    ASSERT_TRUE(ReadProjectFile(path, loaded, error));
+    EXPECT_EQ(loaded.meshQuality, 0);
+    Scene opened(prompts, uploader);
+    RecordingHost host;
+    ApplyProjectData(opened, loaded, host, prompts);
+    EXPECT_EQ(MeshImportQuality(), 0);
+
+    // Older projects take the level in use.
+    loaded.meshQuality.reset();
+    UseMeshImportQuality(1);
+    ApplyProjectData(opened, loaded, host, prompts);
+    EXPECT_EQ(MeshImportQuality(), 1);
+    ForgetMeshImportQuality();
 }
 
 // A part whose file is gone or unreadable keeps its place and entry: the features keep their
