@@ -18,27 +18,35 @@ uint64_t CellOf(int64_t x, int64_t y, int64_t z) {
     return CellKey(static_cast<uint64_t>(x), static_cast<uint64_t>(y), static_cast<uint64_t>(z));
 }
 
-} // namespace
-
-size_t DropUnusedVertices(std::vector<float>& positions, std::vector<uint32_t>& indices) {
-    const size_t vertexCount = positions.size() / 3;
-    std::vector<uint32_t> renumber(vertexCount, kNone);
-    for (const uint32_t index : indices) {
-        if (index < vertexCount) renumber[index] = 0;
-    }
+// Moves the kept vertices to the front, in order, and drops the rest; returns each vertex's
+// new number (kNone for a dropped one).
+std::vector<uint32_t> CompactVertices(std::vector<float>& positions, const std::vector<bool>& keep) {
+    std::vector<uint32_t> renumber(keep.size(), kNone);
     size_t kept = 0;
-    for (size_t v = 0; v < vertexCount; ++v) {
-        if (renumber[v] == kNone) continue;
+    for (size_t v = 0; v < keep.size(); ++v) {
+        if (!keep[v]) continue;
         renumber[v] = static_cast<uint32_t>(kept);
         for (int k = 0; k < 3; ++k)
             positions[3 * kept + k] = positions[3 * v + k];
         ++kept;
     }
     positions.resize(3 * kept);
+    return renumber;
+}
+
+} // namespace
+
+size_t DropUnusedVertices(std::vector<float>& positions, std::vector<uint32_t>& indices) {
+    const size_t vertexCount = positions.size() / 3;
+    std::vector<bool> used(vertexCount, false);
+    for (const uint32_t index : indices) {
+        if (index < vertexCount) used[index] = true;
+    }
+    const std::vector<uint32_t> renumber = CompactVertices(positions, used);
     for (uint32_t& index : indices) {
         if (index < vertexCount) index = renumber[index];
     }
-    return vertexCount - kept;
+    return vertexCount - positions.size() / 3;
 }
 
 size_t MergeNearVertices(std::vector<float>& positions, std::vector<uint32_t>& indices, double tolerance,
@@ -104,16 +112,10 @@ size_t MergeNearVertices(std::vector<float>& positions, std::vector<uint32_t>& i
     }
     if (merged == 0) return 0;
 
-    std::vector<uint32_t> renumber(vertexCount, kNone);
-    size_t kept = 0;
-    for (size_t v = 0; v < vertexCount; ++v) {
-        if (mergedInto[v] != kNone) continue;
-        renumber[v] = static_cast<uint32_t>(kept);
-        for (int k = 0; k < 3; ++k)
-            positions[3 * kept + k] = positions[3 * v + k];
-        ++kept;
-    }
-    positions.resize(3 * kept);
+    std::vector<bool> kept(vertexCount);
+    for (size_t v = 0; v < vertexCount; ++v)
+        kept[v] = mergedInto[v] == kNone;
+    const std::vector<uint32_t> renumber = CompactVertices(positions, kept);
     for (uint32_t& index : indices) {
         const uint32_t target = mergedInto[index] == kNone ? index : mergedInto[index];
         index = renumber[target];
