@@ -103,7 +103,8 @@ void MainFrame::OnLocateMissingParts() {
         prompts->ShowMessage("Every part file of the design was found.", "Missing Files", MessageStyle::Information);
         return;
     }
-    const std::vector<std::optional<std::string>> located = dialogs->LocateFiles(MissingPartsText(files), files);
+    const std::vector<std::optional<std::string>> located =
+        dialogs->LocateFiles(MissingPartsText({}), files); // the heading; the dialog lists the files
     // The n-th missing file is the n-th part that is missing; relinking leaves the others in order.
     std::vector<size_t> missing;
     for (size_t i = 0; i < scene.parts.size(); ++i) {

@@ -52,8 +52,8 @@ void MissingFilesDialog::ChooseFor(size_t i) {
 void MissingFilesDialog::Locate(size_t i, const std::string& path) {
     if (i >= located.size()) return;
     located[i] = path;
-    rowTexts[i]->SetLabel(wxString::FromUTF8(files[i] + "  \u2192  " + path));
-    Layout();
+    rowTexts[i]->SetLabel(wxString::FromUTF8(files[i] + "\n\u2192 " + path));
+    Fit();
 }
 
 } // namespace tavrel

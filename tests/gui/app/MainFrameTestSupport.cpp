@@ -44,7 +44,10 @@ std::optional<PatternSettings> ScriptedDialogs::AskPattern() {
 
 std::vector<std::optional<std::string>> ScriptedDialogs::LocateFiles(const std::string& heading,
                                                                      const std::vector<std::string>& files) {
-    calls.push_back("locate " + heading);
+    std::string listed = "locate " + heading;
+    for (const std::string& file : files)
+        listed += "\n" + file;
+    calls.push_back(listed);
     std::vector<std::optional<std::string>> answers = located;
     answers.resize(files.size());
     return answers;

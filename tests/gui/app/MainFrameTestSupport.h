@@ -32,7 +32,8 @@ public:
     std::optional<double> AskScale() override;
     std::optional<PatternSettings> AskPattern() override;
     void CreateFixture() override { calls.push_back("create fixture"); }
-    // Records "locate <heading>" and answers with `located` (nothing for each file when unset).
+    // Records "locate <heading>" and the files, a line each, and answers with `located`
+    // (nothing for each file when unset).
     std::vector<std::optional<std::string>> located;
     std::vector<std::optional<std::string>> LocateFiles(const std::string& heading,
                                                         const std::vector<std::string>& files) override;
