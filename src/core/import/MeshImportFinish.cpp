@@ -78,17 +78,10 @@ std::string Thousands(size_t n) {
     return text;
 }
 
-double MeshVolume(const std::vector<float>& p, const std::vector<uint32_t>& indices) {
-    double sum = 0.0;
-    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
-        const float* a = &p[3 * indices[i]];
-        const float* b = &p[3 * indices[i + 1]];
-        const float* c = &p[3 * indices[i + 2]];
-        sum += double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
-               double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
-               double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0]);
-    }
-    return sum / 6.0;
+// The whole mesh's signed volume, as one body.
+double MeshVolume(const std::vector<float>& positions, const std::vector<uint32_t>& indices) {
+    const std::vector<uint32_t> oneBody(indices.size() / 3, 0);
+    return SignedBodyVolumes6(positions, indices, oneBody, 1)[0] / 6.0;
 }
 
 // Simplification may not open a closed mesh; then the full mesh stays, and the user hears why.
