@@ -166,8 +166,8 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 }
 
 int GenerateAndReport(Scene& scene, BatchPrompts& prompts, const BatchOptions& options, std::ostream& out,
-                      std::ostream& err) {
-    if (!GenerateMould(scene)) {
+                      std::ostream& err, const GenerateOptions& generate) {
+    if (!GenerateMould(scene, generate)) {
         err << "tavrel-batch: " << prompts.LastMessage() << "\n";
         return kBatchUnusableInput;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BatchOptions.h"
+#include "mould/GenerateMould.h"
 
 #include <ostream>
 
@@ -9,7 +10,6 @@ namespace tavrel {
 enum BatchExit { kBatchWritten = 0, kBatchUnusableInput = 2, kBatchCheckFailed = 3, kBatchCutFailed = 4 };
 
 class BatchPrompts;
-class Scene;
 
 // Loads the project, generates and writes the mould, runs the checks and reports on
 // `out` (text or JSON); progress and one-line errors go to `err`.
@@ -18,6 +18,6 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err);
 // The part of RunBatch after loading: generates the scene's mould, writes the halves and
 // reports. A failed cut outranks a failed check in the exit status.
 int GenerateAndReport(Scene& scene, BatchPrompts& prompts, const BatchOptions& options, std::ostream& out,
-                      std::ostream& err);
+                      std::ostream& err, const GenerateOptions& generate = {});
 
 } // namespace tavrel

@@ -1,4 +1,4 @@
-// The only source that includes CGAL: its headers cost about a minute and a half to compile.
+// One of the two sources that include CGAL: its headers cost about a minute and a half to compile.
 #include "import/MeshRepair.h"
 
 #include "import/MeshTopology.h"

@@ -136,6 +136,8 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
         halfOf.push_back(i);
         jobs.push_back(PrepareHalfCutJob(scene, i, dims, stepsPerHalf));
         jobs.back().verify = options.verifyCuts;
+        jobs.back().subtract = options.subtract;
+        jobs.back().subtractAll = options.subtractAll;
         jobs.back().probes = probes;
     }
     const std::vector<SceneObject> shotParts = PartRecords(scene);

@@ -2,6 +2,7 @@
 
 #include "import/SolidCheck.h"
 #include "mould/MeshBoxVolume.h"
+#include "mould/MeshIntersection.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -117,7 +118,7 @@ bool InsideTriangles(const std::vector<gp_XYZ>& corners, const gp_XYZ& point) {
     return crossings % 2 == 1;
 }
 
-ToolProbe ProbeTool(const TopoDS_Shape& tool) {
+ToolProbe ProbeTool(const TopoDS_Shape& tool, double relativeDeflection) {
     ToolProbe probe;
     try {
         probe.solid = HasSolid(tool);
@@ -128,8 +129,8 @@ ToolProbe ProbeTool(const TopoDS_Shape& tool) {
             probe.corners = std::move(*flat);
             probe.meshed = true;
         } else {
-            const double size = std::sqrt(probe.box.SquareExtent());
-            BRepMesh_IncrementalMesh mesher(tool, 1e-3 * size, false, 0.25, false);
+            probe.deflection = relativeDeflection * std::sqrt(probe.box.SquareExtent());
+            BRepMesh_IncrementalMesh mesher(tool, probe.deflection, false, 0.25, false);
             probe.meshed = ReadTriangles(tool, probe.corners);
             BRepTools::Clean(tool);
         }
@@ -137,6 +138,7 @@ ToolProbe ProbeTool(const TopoDS_Shape& tool) {
         probe.meshed = false;
     }
     probe.meshVolume = EnclosedVolume(probe.corners);
+    if (probe.closed && probe.meshed) probe.mesh = ClosedMesh::FromCorners(probe.corners);
     return probe;
 }
 

@@ -1,6 +1,7 @@
 #include "mould/VerifiedCut.h"
 
 #include "mould/MeshBoxVolume.h"
+#include "mould/MeshIntersection.h"
 #include "mould/ToolProbe.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -16,6 +17,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAdaptor_Surface.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -26,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 #include <optional>
 
 namespace tavrel {
@@ -102,6 +105,10 @@ double BoxVolume(const Bnd_Box& box) {
 // alone cannot tell; each check costs a classification against every face of the half.
 constexpr size_t kInnerPoints = 24;
 constexpr size_t kClassifiedPoints = 4;
+
+// The blank is meshed finer than the tools: its curved faces (bores, pockets) bound every
+// figure that meets them, and a blank has few of them.
+constexpr double kBlankDeflection = 1e-4;
 
 bool Opposite(TopAbs_Orientation a, TopAbs_Orientation b) {
     return (a == TopAbs_FORWARD && b == TopAbs_REVERSED) || (a == TopAbs_REVERSED && b == TopAbs_FORWARD);
@@ -225,6 +232,62 @@ VerifiedCutter::VerifiedCutter(const TopoDS_Shape& half, bool verify, Subtractio
     volume = ledger.Volume(half);
     fuzzy = blankBox.IsVoid() ? 1e-6 : 1e-5 * std::sqrt(blankBox.SquareExtent());
     blankSlack = std::max(0.0, BoxVolume(blankBox) - volume);
+    const ToolProbe blank = ProbeTool(half, kBlankDeflection);
+    blankMesh = blank.mesh;
+    if (!blankMesh) return;
+    blankCorners = blank.corners;
+    for (const gp_XYZ& corner : blankCorners)
+        blankMeshBox.Update(corner.X(), corner.Y(), corner.Z());
+    if (blank.deflection <= 0.0) return;
+    try {
+        for (TopExp_Explorer faceIt(half, TopAbs_FACE); faceIt.More(); faceIt.Next()) {
+            const TopoDS_Face& face = TopoDS::Face(faceIt.Current());
+            if (GeomAdaptor_Surface(BRep_Tool::Surface(face)).GetType() == GeomAbs_Plane) continue;
+            // Chords stray at most the deflection from the face, all over its area.
+            GProp_GProps area;
+            BRepGProp::SurfaceProperties(face, area);
+            blankCurves.emplace_back(BoxOf(face), std::abs(area.Mass()) * blank.deflection);
+        }
+    } catch (const Standard_Failure&) {
+        blankMesh.reset();
+    }
+}
+
+std::optional<double> VerifiedCutter::BoxCommon(const ToolProbe& probe) const {
+    // Where the blank's mesh has no triangle in the tool's box but on the faces of its own
+    // box, the box's inside there holds no surface: the blank fills it or misses it whole.
+    double x0, y0, z0, x1, y1, z1;
+    blankMeshBox.Get(x0, y0, z0, x1, y1, z1);
+    const double low[3] = {x0, y0, z0}, high[3] = {x1, y1, z1};
+    for (size_t t = 0; t + 2 < blankCorners.size(); t += 3) {
+        Bnd_Box triangle;
+        for (size_t k = 0; k < 3; ++k)
+            triangle.Add(gp_Pnt(blankCorners[t + k]));
+        if (triangle.IsOut(probe.box)) continue;
+        bool onBoxFace = false;
+        for (int axis = 1; axis <= 3 && !onBoxFace; ++axis) {
+            for (const double face : {low[axis - 1], high[axis - 1]}) {
+                onBoxFace =
+                    onBoxFace || (blankCorners[t].Coord(axis) == face && blankCorners[t + 1].Coord(axis) == face &&
+                                  blankCorners[t + 2].Coord(axis) == face);
+            }
+        }
+        if (!onBoxFace) return std::nullopt;
+    }
+    double a0, b0, c0, a1, b1, c1;
+    probe.box.Get(a0, b0, c0, a1, b1, c1);
+    const gp_XYZ from(std::max(a0, x0), std::max(b0, y0), std::max(c0, z0));
+    const gp_XYZ to(std::min(a1, x1), std::min(b1, y1), std::min(c1, z1));
+    if (from.X() >= to.X() || from.Y() >= to.Y() || from.Z() >= to.Z()) return 0.0;
+    if (!InsideTriangles(blankCorners, (from + to) / 2.0)) return 0.0;
+    return VolumeInsideBox(probe.corners, blankMeshBox);
+}
+
+double VerifiedCutter::BlankError(const Bnd_Box& box) const {
+    double error = 0.0;
+    for (const auto& [faceBox, faceError] : blankCurves)
+        if (!faceBox.IsOut(box)) error += faceError;
+    return error;
 }
 
 bool VerifiedCutter::Reaches(const Bnd_Box& toolBox) const {
@@ -251,20 +314,32 @@ std::optional<TopoDS_Shape> VerifiedCutter::Attempt(const TopoDS_Shape& tool, co
     return result;
 }
 
-bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, const ToolProbe& probe, double expected,
-                           double tolerance) const {
-    // Earlier cuts whose tools reach into this one's box may have taken part of its overlap.
-    double slack = blankSlack;
-    for (const Taken& earlier : taken)
-        if (!earlier.box.IsOut(probe.box)) slack += earlier.volume;
-    if (removed > expected + tolerance || removed < expected - slack - tolerance) return false;
+bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, Figure& figure) const {
+    const Expectation& expectation = *figure.expectation;
+    const ToolProbe& probe = *expectation.probe;
+    const double expected = expectation.expected, tolerance = expectation.tolerance;
+    if (removed > expected + tolerance) return false;
 
     if (LeavesSolidInside(result, work, probe.box)) return false;
 
     // All the tool held inside the blank left the half: nothing can be left inside the tool.
     if (removed >= expected - tolerance) return true;
-    // Otherwise earlier cuts took part of it, or this one left some: a point inside the tool
-    // and outside every earlier tool must have left the half with this cut.
+    // Short of an exact figure: only earlier cuts that reach into the tool can have taken the rest.
+    if (expectation.exact && figure.nearby.empty()) return false;
+    if (expectation.exact) {
+        if (!figure.net) figure.net = NetFigure(expectation, figure.nearby);
+        if (*figure.net) {
+            double netTolerance = tolerance;
+            for (const Taken* earlier : figure.nearby)
+                netTolerance += earlier->meshError;
+            return std::abs(removed - **figure.net) <= netTolerance;
+        }
+    }
+    double slack = expectation.exact ? 0.0 : blankSlack;
+    for (const Taken* earlier : figure.nearby)
+        slack += earlier->volume;
+    if (removed < expected - slack - tolerance) return false;
+    // A point inside the tool and outside every earlier tool must have left the half with this cut.
     std::vector<gp_Pnt> inner;
     for (const gp_Pnt& point : InnerPoints(probe, blankBox, kInnerPoints)) {
         const bool takenBefore = std::any_of(taken.begin(), taken.end(), [&](const Taken& earlier) {
@@ -283,6 +358,18 @@ bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, const Too
         return false;
     }
     return true;
+}
+
+std::optional<double> VerifiedCutter::NetFigure(const Expectation& expectation,
+                                                const std::vector<const Taken*>& nearby) const {
+    std::vector<const ClosedMesh*> minus;
+    for (const Taken* earlier : nearby) {
+        if (!earlier->mesh) return std::nullopt;
+        minus.push_back(earlier->mesh.get());
+    }
+    const auto left = CommonVolume(*expectation.probe->mesh, *blankMesh, minus);
+    if (!left) return std::nullopt;
+    return *left * expectation.scale;
 }
 
 CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
@@ -317,8 +404,9 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
     // The kernel's own check for solids turned inside out classifies a point against every
     // face of the half, on each cut; the signed volumes known here answer the same question.
     const bool outward = ledger.Outward(work) && expectation.outward;
-    const double expected = expectation.expected;
-    const double tolerance = expectation.tolerance;
+    Figure figure{&expectation, {}, std::nullopt};
+    for (const Taken& earlier : taken)
+        if (!earlier.box.IsOut(probe.box)) figure.nearby.push_back(&earlier);
 
     bool kernelAnswered = false;
     const CutOptions remedies[] = {
@@ -334,10 +422,10 @@ CutOutcome VerifiedCutter::Cut(const TopoDS_Shape& tool, ToolCut& record) {
         if (!probe.meshed) break;
         const double after = ledger.Volume(*result);
         const double removed = volume - after;
-        if (!Right(*result, removed, probe, expected, tolerance)) continue;
+        if (!Right(*result, removed, figure)) continue;
         work = *result;
         volume = after;
-        taken.push_back({probe.box, probe.corners, removed});
+        taken.push_back({probe.box, probe.corners, probe.mesh, expectation.meshError, removed});
         record.removed = removed;
         return CutOutcome::Done;
     }
@@ -356,10 +444,19 @@ const VerifiedCutter::Expectation& VerifiedCutter::ExpectationOf(const TopoDS_Sh
     const double toolVolume = ledger.Volume(tool);
     // The mesh's error over the whole tool scales its figure and bounds the error of a part of it.
     const double meshVolume = std::abs(probe.meshVolume);
-    const double scale = meshVolume > 0.0 ? toolVolume / meshVolume : 1.0;
-    expectation.expected = probe.meshed ? VolumeInsideBox(probe.corners, blankBox) * scale : 0.0;
-    expectation.tolerance =
-        5e-3 * std::abs(expectation.expected) + std::abs(meshVolume - toolVolume) + 1e-6 * toolVolume + 1e-6;
+    expectation.scale = meshVolume > 0.0 ? toolVolume / meshVolume : 1.0;
+    expectation.meshError = std::abs(meshVolume - toolVolume) + 1e-6 * toolVolume + 1e-6;
+    std::optional<double> common;
+    if (probe.mesh && blankMesh) common = BoxCommon(probe);
+    if (probe.mesh && blankMesh && !common) common = CommonVolume(*probe.mesh, *blankMesh);
+    expectation.exact = common.has_value();
+    if (common) {
+        expectation.expected = *common * expectation.scale;
+        expectation.tolerance = 5e-3 * expectation.expected + expectation.meshError + BlankError(probe.box);
+    } else {
+        expectation.expected = probe.meshed ? VolumeInsideBox(probe.corners, blankBox) * expectation.scale : 0.0;
+        expectation.tolerance = 5e-3 * std::abs(expectation.expected) + expectation.meshError;
+    }
     return *expectations.Bound(tool, expectation);
 }
 
@@ -395,8 +492,8 @@ std::vector<size_t> VerifiedCutter::Batchable(const std::vector<TopoDS_Shape>& t
 bool VerifiedCutter::BatchRight(const TopoDS_Shape& result, double removed,
                                 const std::vector<const Expectation*>& batch) const {
     // Tools apart from one another and from earlier cuts each take their whole figure, so
-    // the total has no slack for overlaps; a blank short of its box fails it, and its tools
-    // are then cut alone.
+    // the total has no slack for overlaps; where a figure is the tool's volume inside the
+    // blank's box, a blank short of its box fails it, and its tools are then cut alone.
     double expected = 0.0, tolerance = 0.0;
     for (const Expectation* expectation : batch) {
         expected += expectation->expected;
@@ -454,7 +551,8 @@ std::vector<bool> VerifiedCutter::CutTogether(const std::vector<TopoDS_Shape>& t
         const Expectation& expectation = *expectations[b];
         // Each tool's figure, scaled to the total the half lost.
         const double share = expected > 0.0 ? expectation.expected * removed / expected : 0.0;
-        taken.push_back({expectation.probe->box, expectation.probe->corners, share});
+        taken.push_back({expectation.probe->box, expectation.probe->corners, expectation.probe->mesh,
+                         expectation.meshError, share});
         records[batch[b]].removed = share;
         cut[batch[b]] = true;
     }

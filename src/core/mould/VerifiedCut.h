@@ -79,10 +79,12 @@ public:
     VerifiedCutter(const VerifiedCutter&) = delete;
     VerifiedCutter& operator=(const VerifiedCutter&) = delete;
 
-    // Subtracts the tool and checks the result against the tool's own triangulation: no
-    // point inside the tool may remain in the half, and the volume removed must be the
-    // tool's volume inside the half's box, less what earlier cuts nearby already took. A
-    // tool that is not a closed solid is refused. A wrong cut is tried again with a fuzzy
+    // Subtracts the tool and checks the result against the tool's own triangulation: the
+    // volume removed must be what the tool's mesh has in common with the blank's mesh, less
+    // what the meshes of earlier cuts nearby already took, found by an exact mesh boolean.
+    // Where that boolean cannot be made, the figure is the tool's volume inside the blank's
+    // box and no point inside the tool may remain in the half. A tool that is not a closed
+    // solid is refused. A wrong cut is tried again with a fuzzy
     // value, with the tool split at the parting plane, and glued; if all are wrong the half
     // stays as it was and the cut counts as failed.
     CutOutcome Cut(const TopoDS_Shape& tool, ToolCut& record);
@@ -102,22 +104,40 @@ public:
     void SetProbeSource(ProbeSource source) { probeSource = std::move(source); }
 
 private:
-    // An earlier cut: its tool's box and triangles, and what it removed.
+    // An earlier cut: its tool's box, triangles and mesh, and what it removed.
     struct Taken {
         Bnd_Box box;
         std::vector<gp_XYZ> corners;
-        double volume;
+        std::shared_ptr<const ClosedMesh> mesh;
+        double meshError = 0.0;
+        double volume = 0.0;
     };
 
     // What the tool's own triangulation says it takes from the blank, kept for its later cut.
     struct Expectation {
         std::shared_ptr<const ToolProbe> probe;
-        bool outward = false; // the tool is not inside out
+        bool outward = false;   // the tool is not inside out
+        double scale = 1.0;     // the kernel's volume of the tool over its mesh's
+        double meshError = 0.0; // how far the tool's mesh volume may be from the tool's
+        // The tool's mesh intersected with the blank's, when the mesh boolean could be made;
+        // otherwise the tool's mesh clipped to the blank's box, short by up to blankSlack.
+        bool exact = false;
         double expected = 0.0;
         double tolerance = 0.0;
     };
 
+    // One cut's figure with the earlier cuts that reach into its tool, and what is left of
+    // the exact figure once their meshes are taken away, worked out when first needed.
+    struct Figure {
+        const Expectation* expectation = nullptr;
+        std::vector<const Taken*> nearby;
+        std::optional<std::optional<double>> net;
+    };
+
     const Expectation& ExpectationOf(const TopoDS_Shape& tool);
+    // The exact figure less what the given earlier cuts' meshes hold of it; nothing when
+    // the mesh booleans cannot be made.
+    std::optional<double> NetFigure(const Expectation& expectation, const std::vector<const Taken*>& nearby) const;
     // Whether a tool in this box can take anything from the blank: not when the boxes are
     // apart or only touch.
     bool Reaches(const Bnd_Box& toolBox) const;
@@ -127,8 +147,12 @@ private:
     bool BatchRight(const TopoDS_Shape& result, double removed, const std::vector<const Expectation*>& batch) const;
     std::optional<TopoDS_Shape> Attempt(const TopoDS_Shape& tool, const CutOptions& options) const;
     // The independent check of one result.
-    bool Right(const TopoDS_Shape& result, double removed, const ToolProbe& probe, double expected,
-               double tolerance) const;
+    bool Right(const TopoDS_Shape& result, double removed, Figure& figure) const;
+    // What the tool's mesh has in common with the blank's where the blank fills its own
+    // box around the tool; nothing where that cannot be told without a mesh boolean.
+    std::optional<double> BoxCommon(const ToolProbe& probe) const;
+    // What the blank's mesh may lack or have in excess of the blank within the box.
+    double BlankError(const Bnd_Box& box) const;
 
     TopoDS_Shape work;
     bool verify;
@@ -140,6 +164,11 @@ private:
     double fuzzy = 0.0;
     Bnd_Box blankBox;
     double blankSlack = 0.0; // what the blank lacks of its box
+    std::shared_ptr<const ClosedMesh> blankMesh;
+    std::vector<gp_XYZ> blankCorners;
+    Bnd_Box blankMeshBox; // the box of the blank's mesh, without a gap
+    // The blank's curved faces: each one's box and the most its mesh strays in volume.
+    std::vector<std::pair<Bnd_Box, double>> blankCurves;
     std::vector<Taken> taken;
     NCollection_DataMap<TopoDS_Shape, Expectation, TopTools_OrientedShapeMapHasher> expectations;
 };

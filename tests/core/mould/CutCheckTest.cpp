@@ -3,11 +3,13 @@
 
 #include "import/ModelImport.h"
 #include "mould/MeshBoxVolume.h"
+#include "mould/MeshIntersection.h"
 #include "mould/ToolProbe.h"
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
@@ -15,6 +17,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
@@ -57,26 +60,62 @@ TopoDS_Shape LyingCylinder(double below) {
 // Area of the part of a circle of radius r beyond a chord at distance d from its centre.
 double Segment(double r, double d) { return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d); }
 
-TEST(MeshBoxVolume, ClippedTetrahedraAddUpToTheKernelsCommon) {
+// The upper blank with a vertical bore of radius 10 through it at x = 30.
+TopoDS_Shape BoredHalfA() {
+    return BRepAlgoAPI_Cut(kHalfA, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, -1, 0), gp_Dir(0, 1, 0)), 10, 32))
+        .Shape();
+}
+
+TEST(MeshBoxVolume, ClippedTetrahedraAndMeshBooleansAddUpToTheKernelsCommon) {
     const TopoDS_Shape shapes[] = {
         Box(gp_Pnt(-5, -3, -4), 10, 6, 8),
         LyingCylinder(3e-3),
         BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(1, -0.5, 0), gp_Dir(0, 0, 1)), 8, 3).Shape(),
         BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(-2, -6, 1), gp_Dir(0.3, 1, 0.2)), 4, 1, 12).Shape(),
+        BRepPrimAPI_MakeSphere(gp_Pnt(25, 2, 3), 6).Shape(),
     };
     const TopoDS_Shape boxes[] = {kHalfA, kHalfB, Box(gp_Pnt(-3, -2, -1), 4, 5, 30), Box(gp_Pnt(40, 0, 0), 5, 5, 5)};
+    const TopoDS_Shape bored = BoredHalfA();
+    const ToolProbe boredProbe = ProbeTool(bored, 1e-4);
+    ASSERT_TRUE(boredProbe.mesh) << "a blank with a bore closes up too";
     for (const TopoDS_Shape& shape : shapes) {
         const ToolProbe probe = ProbeTool(shape);
         ASSERT_TRUE(probe.meshed && probe.closed && probe.solid);
+        ASSERT_TRUE(probe.mesh) << "the mesher's faces share their edges' points";
         const double exact = ShapeVolume(shape);
         EXPECT_NEAR(probe.meshVolume, exact, 1e-2 * exact) << "chords fall short of curved faces";
+        EXPECT_NEAR(probe.mesh->Volume(), probe.meshVolume, 1e-9 * exact);
         for (const TopoDS_Shape& box : boxes) {
             const double common = ShapeVolume(BRepAlgoAPI_Common(shape, box).Shape());
             const double clipped = VolumeInsideBox(probe.corners, BoxOf(box)) * exact / probe.meshVolume;
             EXPECT_NEAR(clipped, common, 5e-3 * common + 1e-6 * exact);
+            const auto meshed = CommonVolume(*probe.mesh, *ProbeTool(box).mesh);
+            ASSERT_TRUE(meshed);
+            EXPECT_NEAR(*meshed * exact / probe.meshVolume, common, 5e-3 * common + 1e-6 * exact);
         }
+        const double common = ShapeVolume(BRepAlgoAPI_Common(shape, bored).Shape());
+        const auto meshed = CommonVolume(*probe.mesh, *boredProbe.mesh);
+        ASSERT_TRUE(meshed);
+        EXPECT_NEAR(*meshed * exact / probe.meshVolume, common, 5e-3 * common + 1e-6 * exact);
     }
     EXPECT_EQ(VolumeInsideBox({}, BoxOf(kHalfA)), 0.0);
+    EXPECT_EQ(ClosedMesh::FromCorners({}), nullptr);
+}
+
+TEST(ClosedMesh, OpenOrInsideOutTrianglesAreNoMesh) {
+    const ToolProbe box = ProbeTool(Box(gp_Pnt(0, 0, 0), 1, 2, 3));
+    ASSERT_TRUE(box.mesh);
+    EXPECT_NEAR(box.mesh->Volume(), 6.0, 1e-12);
+    std::vector<gp_XYZ> open(box.corners.begin(), box.corners.end() - 3);
+    EXPECT_EQ(ClosedMesh::FromCorners(open), nullptr);
+    std::vector<gp_XYZ> inward = box.corners;
+    for (size_t t = 0; t < inward.size(); t += 3)
+        std::swap(inward[t + 1], inward[t + 2]);
+    EXPECT_EQ(ClosedMesh::FromCorners(inward), nullptr);
+    // Two meshes apart share nothing; one less itself leaves nothing.
+    const ToolProbe far = ProbeTool(Box(gp_Pnt(5, 0, 0), 1, 1, 1));
+    EXPECT_EQ(CommonVolume(*box.mesh, *far.mesh), 0.0);
+    EXPECT_NEAR(*CommonVolume(*box.mesh, *box.mesh, {box.mesh.get()}), 0.0, 1e-12);
 }
 
 TEST(ToolProbe, ASolidSewnFromFacetsIsReadFacetByFacet) {
@@ -230,6 +269,61 @@ TEST(CutCheck, ALaterWrongCutIsCaughtBesideEarlierCavities) {
     EXPECT_EQ(cutter.Cut(Box(gp_Pnt(-20, -5, -20), 30, 10, 30), first), CutOutcome::Done);
     EXPECT_EQ(cutter.Cut(Box(gp_Pnt(5, -5, 5), 10, 10, 10), second), CutOutcome::Failed);
     EXPECT_EQ(second.reason, kCutCheckFailure);
+}
+
+// A pocket in the blank with a bore: a kernel that leaves a pillar standing in the pocket
+// removes less than the pocket by less than the bore's volume, and no sampled point of the
+// pocket lies in the pillar. The figure from the meshes' intersection still tells.
+TEST(CutCheck, APartialCutInABlankWithABoreIsCaught) {
+    const TopoDS_Shape bored = BoredHalfA();
+    const TopoDS_Shape pocket = Box(gp_Pnt(-30, -5, -30), 40, 25, 40);
+    const TopoDS_Shape pillar = Box(gp_Pnt(-12, -5, -12), 4, 25, 4);
+    const Subtraction leavesPillar = [&](const TopoDS_Shape& work, const TopoDS_Shape& tool, const CutOptions& o) {
+        return KernelSubtract(work, BRepAlgoAPI_Cut(tool, pillar).Shape(), o);
+    };
+    struct Case {
+        const char* what;
+        TopoDS_Shape tool;
+        Subtraction kernel;
+        bool done;
+        double removed;
+    };
+    const double bore = M_PI * 100.0 * 30.0;
+    // A box across the bore: its figure is the box less the bore's share of it.
+    const TopoDS_Shape acrossBore = Box(gp_Pnt(20, 5, -20), 30, 10, 40);
+    const Case cases[] = {
+        {"pocket cut whole", pocket, KernelSubtract, true, 40.0 * 20.0 * 40.0},
+        {"pocket cut round a pillar", pocket, leavesPillar, false, 0.0},
+        {"box across the bore", acrossBore, KernelSubtract, true, 30.0 * 10.0 * 40.0 - bore / 3.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VerifiedCutter cutter(bored, true, c.kernel);
+        ToolCut record{"object 1"};
+        EXPECT_EQ(cutter.Cut(c.tool, record), c.done ? CutOutcome::Done : CutOutcome::Failed);
+        EXPECT_EQ(record.reason, c.done ? "" : kCutCheckFailure);
+        EXPECT_NEAR(ShapeVolume(bored) - ShapeVolume(cutter.Shape()), c.removed, 1e-3 * c.removed + 1e-6);
+    }
+    EXPECT_LT(4.0 * 4.0 * 20.0, bore) << "the pillar hides in the bore's share of the blank's box";
+}
+
+// An earlier cut took part of the tool: the figure is what the meshes leave of it.
+TEST(CutCheck, OverlappingCutsAreFiguredWithoutTheEarlierToolsShare) {
+    const TopoDS_Shape first = Box(gp_Pnt(-20, -5, -20), 30, 10, 30);
+    const TopoDS_Shape second = Box(gp_Pnt(5, -5, 5), 10, 10, 10);
+    const TopoDS_Shape notch = Box(gp_Pnt(12, 0, 12), 1, 5, 1);
+    const Subtraction notchedSecond =
+        [&, calls = std::make_shared<int>(0)](const TopoDS_Shape& work, const TopoDS_Shape& tool, const CutOptions& o) {
+            return KernelSubtract(work, ++*calls == 1 ? tool : BRepAlgoAPI_Cut(tool, notch).Shape(), o);
+        };
+    for (const bool wrong : {false, true}) {
+        SCOPED_TRACE(wrong ? "second cut leaves a notch" : "both right");
+        VerifiedCutter cutter(kHalfA, true, wrong ? notchedSecond : Subtraction(KernelSubtract));
+        ToolCut a{"object 1"}, b{"object 2"};
+        EXPECT_EQ(cutter.Cut(first, a), CutOutcome::Done);
+        EXPECT_EQ(cutter.Cut(second, b), wrong ? CutOutcome::Failed : CutOutcome::Done);
+        if (!wrong) EXPECT_NEAR(b.removed, 10.0 * 5.0 * 10.0 - 5.0 * 5.0 * 5.0, 1e-3);
+    }
 }
 
 TEST(CutCheck, AnOpenShellIsNoToolAndTheHalfStaysWhole) {

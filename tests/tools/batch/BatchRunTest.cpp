@@ -128,7 +128,9 @@ TEST_F(BatchRunTest, DemoProjectWritesBothHalvesAndReports) {
 
 #include "scene/Scene.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 
 namespace tavrel {
 namespace {
@@ -220,6 +222,44 @@ TEST_F(BatchReportTest, APartOutsideBothHalvesIsAFailedCutAndNoPlastic) {
         EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
     }
     EXPECT_EQ(json.find("Mould generated successfully."), std::string::npos);
+}
+
+// A bore in the blank leaves its box partly empty; a cut that leaves a pillar of the part
+// standing in the half must not hide in that room.
+TEST_F(BatchReportTest, ABoredBlankGivesAPartialCutNoRoom) {
+    scene.fixtureHalves[0].shape =
+        BRepAlgoAPI_Cut(scene.fixtureHalves[0].shape,
+                        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(40, -1, 0), gp_Dir(0, 1, 0)), 8, 32).Shape())
+            .Shape();
+    const TopoDS_Shape pillar = BRepPrimAPI_MakeBox(gp_Pnt(-3, -6, -3), 6, 12, 6).Shape();
+    GenerateOptions partial;
+    partial.subtract = [&](const TopoDS_Shape& work, const TopoDS_Shape& tool, const CutOptions& o) {
+        return KernelSubtract(work, BRepAlgoAPI_Cut(tool, pillar).Shape(), o);
+    };
+    struct Case {
+        const char* name;
+        GenerateOptions generate;
+        int status;
+        const char* cut;
+    };
+    const Case cases[] = {
+        {"kernel", {}, kBatchCheckFailed, "\"tool\":\"object 1\",\"removedVolume\":1999.99"},
+        {"pillar left", partial, kBatchCutFailed,
+         "\"tool\":\"object 1\",\"removedVolume\":0,\"failed\":true,\"failedVerification\":true,"
+         "\"verdict\":\"failed\",\"reason\":\"check failure\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        out.str("");
+        BatchOptions options;
+        options.outBase = folder.File("mould");
+        options.json = true;
+        EXPECT_EQ(GenerateAndReport(scene, prompts, options, out, err, c.generate), c.status) << err.str();
+        const std::string json = out.str();
+        const size_t first = json.find(c.cut);
+        EXPECT_NE(first, std::string::npos) << json;
+        EXPECT_NE(json.find(c.cut, first + 1), std::string::npos) << "both halves: " << json;
+    }
 }
 
 // An ASCII STL of axis-aligned boxes, each wound outward or, when `inward`, inside out.
