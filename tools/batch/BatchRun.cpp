@@ -61,12 +61,17 @@ Json SeparationJson(const SeparationResult& r, float lift) {
 }
 
 Json CutJson(const ToolCut& cut) {
-    return {{"tool", cut.tool},
-            {"removedVolume", JsonNumber(cut.removed)},
-            {"failed", cut.failed},
-            {"failedVerification", cut.unverified},
-            {"verdict", cut.failed ? "failed" : "cut"},
-            {"reason", cut.reason}};
+    Json json = {{"tool", cut.tool},
+                 {"removedVolume", JsonNumber(cut.removed)},
+                 {"failed", cut.failed},
+                 {"failedVerification", cut.unverified},
+                 {"verdict", cut.failed ? "failed" : "cut"},
+                 {"reason", cut.reason}};
+    if (cut.bodies > 0) {
+        json["bodies"] = cut.bodies;
+        json["failedBodies"] = cut.failedBodies;
+    }
+    return json;
 }
 
 Json PartJson(const SceneObject& part, size_t n) {

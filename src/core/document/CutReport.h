@@ -14,6 +14,10 @@ struct ToolCut {
     bool unverified = false; // the kernel reported success but the check found the cut wrong
     std::string reason{};    // why it failed: one of the kCut... reasons; empty when cut
     bool apart = false;      // the tool's box is apart from the half's: it cannot reach the half
+    // A part of several bodies the kernel could not cut whole is cut body by body: how many
+    // it has, and which of them (counted from 1) still failed.
+    size_t bodies = 0;
+    std::vector<size_t> failedBodies{};
 };
 
 inline constexpr const char* kCutNotClosed = "not closed";

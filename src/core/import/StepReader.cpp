@@ -1,9 +1,10 @@
 #include "import/StepReader.h"
 
 #include "geometry/FaceTriangles.h"
-#include "import/ImportNotices.h"
 #include "geometry/MeshBounds.h"
+#include "import/ImportNotices.h"
 #include "import/SolidCheck.h"
+#include "import/UniteSolids.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
@@ -104,6 +105,14 @@ void KeepSolids(const TopoDS_Shape& shape, ImportResult& result) {
                       "). It is shown, but Generate Mould will refuse to cut with it.",
                   MessageStyle::Warning);
         return;
+    }
+    const UnitedSolids united = pieces.solidCount > 1 ? UniteTouchingSolids(result.shape) : UnitedSolids{};
+    if (!united.shape.IsNull()) {
+        result.shape = united.shape;
+        AddNotice(result, "Bodies united",
+                  std::to_string(united.united) + (united.overlapping ? " overlapping" : " touching") +
+                      " bodies united.",
+                  MessageStyle::Information);
     }
     CheckSolidShape(result.shape, findings);
     result.isSolid = true;

@@ -12,6 +12,7 @@
 #include <TopExp_Explorer.hxx>
 
 #include <algorithm>
+#include <cctype>
 
 namespace tavrel {
 namespace {
@@ -33,6 +34,12 @@ TriangleMesh RenderMeshOf(const TopoDS_Shape& shape) {
 }
 
 std::string Of(size_t k, size_t n) { return std::to_string(k) + " of " + std::to_string(n) + "..."; }
+
+// "Object 2, body 3 of 5 could not be cut"
+std::string BodyFailure(std::string tool, size_t body, size_t bodies) {
+    if (!tool.empty()) tool[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(tool[0])));
+    return tool + ", body " + std::to_string(body) + " of " + std::to_string(bodies) + " could not be cut";
+}
 
 } // namespace
 
@@ -236,7 +243,9 @@ public:
                 result.report.cuts.push_back(cut.record);
                 if (*cut.outcome == CutOutcome::Failed) {
                     ++result.failures;
-                    log.Message(cut.failure, kWarning);
+                    if (cut.record.failedBodies.empty()) log.Message(cut.failure, kWarning);
+                    for (const size_t body : cut.record.failedBodies)
+                        log.Message(BodyFailure(cut.tool, body, cut.record.bodies), kWarning);
                 }
             }
         }
@@ -287,7 +296,32 @@ private:
             cut.outcome = CutOutcome::Skipped;
         } else {
             cut.outcome = work.Cut(cut.shape, cut.record);
+            if (cut.part && *cut.outcome == CutOutcome::Failed) CutBodyByBody(cut);
         }
+    }
+
+    // A part of several bodies the kernel cannot take whole is cut body by body, each cut
+    // checked on its own; only the bodies that still fail stay uncut.
+    void CutBodyByBody(PlannedCut& cut) {
+        std::vector<TopoDS_Shape> bodies;
+        for (TopExp_Explorer solidIt(cut.shape, TopAbs_SOLID); solidIt.More(); solidIt.Next())
+            bodies.push_back(solidIt.Current());
+        if (bodies.size() < 2) return;
+        ToolCut record{cut.tool};
+        record.bodies = bodies.size();
+        for (size_t b = 0; b < bodies.size(); ++b) {
+            ToolCut body{cut.tool};
+            if (work.Cut(bodies[b], body) == CutOutcome::Done) {
+                record.removed += body.removed;
+                continue;
+            }
+            record.failedBodies.push_back(b + 1);
+            if (!record.failed) record.reason = body.reason;
+            record.failed = true;
+            record.unverified = record.unverified || body.unverified;
+        }
+        cut.record = record;
+        cut.outcome = record.failed ? CutOutcome::Failed : CutOutcome::Done;
     }
 
     // A part with many faces makes every later cut slow: the lighter parts go first, as far

@@ -6,12 +6,15 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace tavrel {
 namespace {
@@ -23,18 +26,18 @@ const std::string kUnsupportedTail = "'. Supported formats: STEP (.step/.stp), S
 
 TEST(FileExtension, IsTheLowerCasedTextAfterTheLastDot) {
     const std::pair<const char*, const char*> cases[] = {
-        {"part.STP", "stp"},        {"a/b/Part.Step", "step"}, {"model.Stl", "stl"},
-        {"noext", ""},              {"dir.v2/noext", "v2/noext"}, {"trailing.", ""},
-        {"archive.tar.OBJ", "obj"},
+        {"part.STP", "stp"},          {"a/b/Part.Step", "step"}, {"model.Stl", "stl"},       {"noext", ""},
+        {"dir.v2/noext", "v2/noext"}, {"trailing.", ""},         {"archive.tar.OBJ", "obj"},
     };
-    for (const auto& [path, extension] : cases) EXPECT_EQ(FileExtension(path), extension) << path;
+    for (const auto& [path, extension] : cases)
+        EXPECT_EQ(FileExtension(path), extension) << path;
     EXPECT_TRUE(IsMeshFormat("x.OBJ"));
     EXPECT_FALSE(IsMeshFormat("x.step"));
 }
 
 TEST(ImportModelFile, RefusesUnsupportedExtensions) {
-    for (const auto& [path, extension] : {std::pair{"part.igs", "igs"}, std::pair{"noext", ""},
-                                          std::pair{"folder.d/part", "d/part"}}) {
+    for (const auto& [path, extension] :
+         {std::pair{"part.igs", "igs"}, std::pair{"noext", ""}, std::pair{"folder.d/part", "d/part"}}) {
         const ImportResult r = ImportModelFile(path, 0.05, 0.5);
         EXPECT_EQ(r.error, "Unsupported file extension: '." + std::string(extension) + kUnsupportedTail);
         EXPECT_TRUE(r.meshes.empty());
@@ -96,6 +99,62 @@ TEST_F(StepImportTest, LooseFacesThatSewClosedBecomeASolid) {
     EXPECT_FALSE(gap.isSolid);
     ASSERT_FALSE(gap.notices.empty());
     EXPECT_EQ(gap.notices[0].caption, "No solid in STEP file");
+}
+
+// Solids of one part that overlap or share a face are one cavity: they are united at import
+// and said so; solids apart, or meeting only along an edge, stay as they are.
+TEST_F(StepImportTest, TouchingOrOverlappingSolidsAreUnited) {
+    using test::Box;
+    struct Case {
+        const char* name;
+        std::vector<TopoDS_Shape> solids;
+        int solidsAfter;
+        double volume;
+        const char* notice; // nothing: no union
+    };
+    const Case cases[] = {
+        {"overlapping",
+         {Box(gp_Pnt(0, 0, 0), 10, 10, 10), Box(gp_Pnt(5, 0, 0), 10, 10, 10)},
+         1,
+         1500.0,
+         "2 overlapping bodies united."},
+        {"sharing a face",
+         {Box(gp_Pnt(0, 0, 0), 10, 10, 10), Box(gp_Pnt(10, 2, 2), 5, 5, 5)},
+         1,
+         1125.0,
+         "2 touching bodies united."},
+        {"two of three overlapping",
+         {Box(gp_Pnt(0, 0, 0), 10, 10, 10), Box(gp_Pnt(40, 0, 0), 10, 10, 10), Box(gp_Pnt(45, 5, 5), 10, 10, 10)},
+         2,
+         2875.0,
+         "2 overlapping bodies united."},
+        {"apart", {Box(gp_Pnt(0, 0, 0), 10, 10, 10), Box(gp_Pnt(20, 0, 0), 10, 10, 10)}, 2, 2000.0, nullptr},
+        {"along an edge", {Box(gp_Pnt(0, 0, 0), 10, 10, 10), Box(gp_Pnt(10, 10, 0), 10, 10, 10)}, 2, 2000.0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BRep_Builder builder;
+        TopoDS_Compound compound;
+        builder.MakeCompound(compound);
+        for (const TopoDS_Shape& solid : c.solids)
+            builder.Add(compound, solid);
+        const std::string path = folder.File(std::string(c.name) + ".step");
+        ASSERT_TRUE(test::WriteStepFile(compound, path));
+        const ImportResult r = ImportModelFile(path, 0.05, 0.5);
+        ASSERT_EQ(r.error, "");
+        EXPECT_TRUE(r.isSolid && r.findings.closed && r.findings.valid);
+        int solids = 0;
+        for (TopExp_Explorer it(r.shape, TopAbs_SOLID); it.More(); it.Next())
+            ++solids;
+        EXPECT_EQ(solids, c.solidsAfter);
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(r.shape, props);
+        EXPECT_NEAR(props.Mass(), c.volume, 1e-6 * c.volume);
+        const bool told = std::any_of(r.notices.begin(), r.notices.end(), [&](const ImportNotice& notice) {
+            return c.notice && notice.caption == "Bodies united" && notice.text == c.notice;
+        });
+        EXPECT_EQ(told, c.notice != nullptr);
+    }
 }
 
 TEST_F(StepImportTest, Failures) {

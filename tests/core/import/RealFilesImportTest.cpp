@@ -103,9 +103,10 @@ INSTANTIATE_TEST_SUITE_P(
         RealFile{"M6-1x12-countersunk-screw.step", Outcome::Solid, 1, 332.276},
         RealFile{"featuretype.STEP", Outcome::Solid, 1, 190532.0, 0, {}, A{127, 63.5f, 34.925f}},
         RealFile{"base_interface_AP203.STEP", Outcome::Solid, 1, 1.25799e6},
-        RealFile{"box_sides.STEP", Outcome::Solid, 10, 263542.0},
+        // Solids that touch are one cavity: the ten sides of the box, and the column of three.
+        RealFile{"box_sides.STEP", Outcome::Solid, 1, 263542.0},
         RealFile{"red_cube_blue_cylinder.step", Outcome::Solid, 2, 1785.4},
-        RealFile{"mayo_332_file.stp", Outcome::Solid, 3, 31510.2}, RealFile{"linkrods.step", Outcome::Solid, 1, 3.847},
+        RealFile{"mayo_332_file.stp", Outcome::Solid, 1, 31510.2}, RealFile{"linkrods.step", Outcome::Solid, 1, 3.847},
         RealFile{"SOD_323.stp", Outcome::NotSolid, 0},
         // Closed STL and OBJ meshes become solids, one per body.
         RealFile{"TR12J_OCC.stl", Outcome::Solid, 1, 8.71453e6, 0, 26966, A{506, 500.5f, 320.5f}},

@@ -129,8 +129,14 @@ TEST_F(BatchRunTest, DemoProjectWritesBothHalvesAndReports) {
 #include "scene/Scene.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
+#include <nlohmann/json.hpp>
 
 namespace tavrel {
 namespace {
@@ -152,12 +158,12 @@ protected:
         part.hasSolid = true;
     }
 
-    int Run(bool json) {
+    int Run(bool json, const GenerateOptions& generate = {}) {
         BatchOptions options;
         options.outBase = folder.File("mould");
         options.json = json;
         out.str("");
-        return GenerateAndReport(scene, prompts, options, out, err);
+        return GenerateAndReport(scene, prompts, options, out, err, generate);
     }
 
     TempFolder folder;
@@ -250,15 +256,67 @@ TEST_F(BatchReportTest, ABoredBlankGivesAPartialCutNoRoom) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        out.str("");
-        BatchOptions options;
-        options.outBase = folder.File("mould");
-        options.json = true;
-        EXPECT_EQ(GenerateAndReport(scene, prompts, options, out, err, c.generate), c.status) << err.str();
+        EXPECT_EQ(Run(true, c.generate), c.status) << err.str();
         const std::string json = out.str();
         const size_t first = json.find(c.cut);
         EXPECT_NE(first, std::string::npos) << json;
         EXPECT_NE(json.find(c.cut, first + 1), std::string::npos) << "both halves: " << json;
+    }
+}
+
+// A part of several bodies the kernel cannot cut whole is cut body by body; a body that
+// still fails is named, and the others are cut.
+TEST_F(BatchReportTest, APartOfSeveralBodiesIsCutBodyByBody) {
+    BRep_Builder builder;
+    TopoDS_Compound bodies;
+    builder.MakeCompound(bodies);
+    for (const double x : {-40.0, 0.0, 40.0})
+        builder.Add(bodies, BRepPrimAPI_MakeBox(gp_Pnt(x - 5, -5, -5), 10, 10, 10).Shape());
+    scene.parts[0].shape = bodies;
+    // A kernel that cannot cut the bodies together, neither whole nor split at the parting plane.
+    auto failing = [](bool middleToo) {
+        GenerateOptions generate;
+        generate.subtract = [middleToo](const TopoDS_Shape& work, const TopoDS_Shape& tool, const CutOptions& o) {
+            int solids = 0;
+            for (TopExp_Explorer it(tool, TopAbs_SOLID); it.More(); it.Next())
+                ++solids;
+            Bnd_Box box;
+            BRepBndLib::Add(tool, box);
+            const bool middle = box.CornerMin().X() > -10.0 && box.CornerMax().X() < 10.0;
+            if (solids > 1 || o.piece || (middleToo && middle)) return std::optional<TopoDS_Shape>();
+            return KernelSubtract(work, tool, o);
+        };
+        return generate;
+    };
+    struct Case {
+        const char* name;
+        GenerateOptions generate;
+        int status;
+        double removed; // from each half
+        size_t bodies;  // 0: cut whole
+        std::vector<size_t> failedBodies;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"whole", {}, kBatchCheckFailed, 1500.0, 0, {}, ""},
+        {"body by body", failing(false), kBatchCheckFailed, 1500.0, 3, {}, ""},
+        {"middle body fails", failing(true), kBatchCutFailed, 1000.0, 3, {2}, "kernel failure"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Run(true, c.generate), c.status) << err.str();
+        const auto json = nlohmann::json::parse(out.str());
+        EXPECT_NEAR(json["shotVolume"].get<double>(), 3000.0, 1e-6) << "a failed body is still plastic";
+        for (const auto& half : json["halves"]) {
+            const auto& cut = half["cuts"][0];
+            EXPECT_NEAR(cut["removedVolume"].get<double>(), c.removed, 1e-6);
+            EXPECT_EQ(cut["failed"], !c.failedBodies.empty());
+            EXPECT_EQ(cut["reason"], c.reason);
+            EXPECT_EQ(cut.value("bodies", size_t(0)), c.bodies);
+            if (c.bodies) EXPECT_EQ(cut["failedBodies"].get<std::vector<size_t>>(), c.failedBodies);
+        }
+        const bool named = out.str().find("Object 1, body 2 of 3 could not be cut") != std::string::npos;
+        EXPECT_EQ(named, !c.failedBodies.empty()) << out.str();
     }
 }
 
