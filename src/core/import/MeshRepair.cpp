@@ -1,4 +1,4 @@
-// One of the two sources that include CGAL: its headers cost about a minute and a half to compile.
+// One of the few sources that include CGAL: its headers cost about a minute and a half to compile.
 #include "import/MeshRepair.h"
 
 #include "import/MeshTopology.h"

@@ -1,4 +1,4 @@
-// Built on CGAL, whose headers take long to compile: only this source includes them here.
+// Built on CGAL, whose headers take long to compile: kept apart from the kernel's headers.
 #include "mould/MeshIntersection.h"
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace tavrel {
+
+// A set of triangles held in a bounding-volume tree (CGAL's AABB tree) to ask whether rays
+// meet them. Queries may run on several threads at once.
+class TriangleRays {
+public:
+    // Nine coordinates per triangle, and its outward unit normal.
+    TriangleRays(const std::vector<double>& corners, const std::vector<std::array<double, 3>>& normals);
+    ~TriangleRays();
+    TriangleRays(const TriangleRays&) = delete;
+    TriangleRays& operator=(const TriangleRays&) = delete;
+
+    // True when the ray from `origin` along the unit `direction` enters the triangles: it
+    // meets one whose normal faces the ray by more than `facing` (the cosine between the
+    // ray and the inward normal). Triangles the ray leaves by, or grazes, do not count: on
+    // a faceted curved surface the ray from one facet clips its neighbours' chords.
+    bool Blocked(const std::array<double, 3>& origin, const std::array<double, 3>& direction, double facing) const;
+
+private:
+    struct Tree;
+    std::unique_ptr<Tree> tree;
+};
+
+} // namespace tavrel
