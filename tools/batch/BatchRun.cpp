@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 #include "mould/GenerateMould.h"
 
+#include "BatchProject.h"
 #include "BatchPrompts.h"
 #include "JsonText.h"
 
@@ -9,9 +10,7 @@
 #include "analysis/SeparationTest.h"
 
 #include "document/FeedParameters.h"
-#include "document/ProjectFile.h"
 #include "mould/ExportHalves.h"
-#include "scene/MissingParts.h"
 #include "scene/ProjectSnapshot.h"
 
 #include <array>
@@ -141,27 +140,18 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
         err << "tavrel-batch: project file not found: " << options.project << "\n";
         return kBatchUnusableInput;
     }
-    ProjectData data;
-    std::string error;
-    if (!ReadProjectFile(options.project, data, error)) {
-        err << "tavrel-batch: " << error << "\n";
-        return kBatchUnusableInput;
-    }
-
     BatchPrompts prompts(err);
     Scene scene(prompts, prompts.Uploader());
     HeadlessProjectHost host;
-    ApplyProjectData(scene, data, host, prompts);
+    const std::optional<ProjectData> data = LoadBatchProject(options.project, scene, host, prompts, err);
+    if (!data) return kBatchUnusableInput;
     if (!host.fixtureLoaded || scene.fixtureHalves.empty()) {
-        err << "tavrel-batch: the project has no usable fixture" << (data.fixture.empty() ? "" : ": " + data.fixture)
+        err << "tavrel-batch: the project has no usable fixture" << (data->fixture.empty() ? "" : ": " + data->fixture)
             << "\n";
         return kBatchUnusableInput;
     }
     // Halves without one of the project's parts are never written.
-    const std::vector<std::string> missing = MissingPartFiles(scene);
-    for (const std::string& file : missing)
-        err << "tavrel-batch: part file missing or unreadable: " << file << "\n";
-    if (!missing.empty()) return kBatchUnusableInput;
+    if (!AllPartFilesFound(scene, err)) return kBatchUnusableInput;
 
     MouldParameters parameters = host.parameters;
     if (options.shrinkage) parameters.shrinkage = Shrinkage{ClampShrinkagePercent(options.shrinkage)};

@@ -1,3 +1,4 @@
+#include "BatchAdvise.h"
 #include "BatchOptions.h"
 #include "BatchRun.h"
 #include "document/Version.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
     // The STEP writer prints statistics on standard output, which belongs to the report.
     for (auto& printer : Message::DefaultMessenger()->Printers())
         printer->SetTraceLevel(Message_Fail);
+    if (options->command == tavrel::BatchCommand::Advise) return tavrel::RunAdvise(*options, std::cout, std::cerr);
     return tavrel::RunBatch(*options, std::cout, std::cerr);
 }

@@ -52,6 +52,9 @@ struct Span {
 
 double PartingTolerance(double size) { return std::max(0.05, 1e-3 * size); }
 
+// Undercut regions below this share of the part's area are dropped as noise.
+constexpr double kNoiseArea = 1e-5;
+
 PartTriangles WeldTriangles(const std::vector<float>& positions, const std::vector<uint32_t>& indices) {
     PartTriangles part;
     std::map<std::array<float, 3>, uint32_t> index;
@@ -183,12 +186,6 @@ MouldabilityReport MouldabilityProbe::Analyse(const Vec& pull, double verticalBe
             }
         }
     });
-    for (size_t t = 0; t < n; ++t) {
-        report.totalArea += areas[t];
-        if (report.classes[t] == FaceClass::Undercut) report.undercutArea += areas[t];
-        if (report.classes[t] == FaceClass::Vertical) report.verticalArea += areas[t];
-    }
-
     auto height = [&](uint32_t v) { return Dot(part.points[v], pull); };
     // Faces of one class joined across edges.
     std::vector<int64_t> group(n, -1);
@@ -206,6 +203,40 @@ MouldabilityReport MouldabilityProbe::Analyse(const Vec& pull, double verticalBe
             }
         }
     };
+
+    // A region of a few slivers, too small to hold anything, is noise of the tessellation:
+    // its faces count as vertical.
+    double total = 0.0;
+    for (size_t t = 0; t < n; ++t)
+        total += areas[t];
+    for (size_t t = 0; t < n; ++t) {
+        if (report.classes[t] != FaceClass::Undercut || group[t] >= 0) continue;
+        UndercutRegion region;
+        std::vector<size_t> faces;
+        double largest = -1.0;
+        flood(t, FaceClass::Undercut, int64_t(report.undercuts.size()), [&](size_t f) {
+            faces.push_back(f);
+            region.area += areas[f];
+            if (areas[f] <= largest) return;
+            largest = areas[f];
+            const auto& tri = part.triangles[f];
+            region.point = Scaled(Add(Add(part.points[tri[0]], part.points[tri[1]]), part.points[tri[2]]), 1.0 / 3.0);
+        });
+        if (region.area >= kNoiseArea * total) {
+            report.undercuts.push_back(region);
+            continue;
+        }
+        for (const size_t f : faces)
+            report.classes[f] = FaceClass::Vertical;
+    }
+    std::sort(report.undercuts.begin(), report.undercuts.end(),
+              [](const UndercutRegion& a, const UndercutRegion& b) { return a.area > b.area; });
+    std::fill(group.begin(), group.end(), -1);
+    for (size_t t = 0; t < n; ++t) {
+        report.totalArea += areas[t];
+        if (report.classes[t] == FaceClass::Undercut) report.undercutArea += areas[t];
+        if (report.classes[t] == FaceClass::Vertical) report.verticalArea += areas[t];
+    }
 
     // On a smooth face the line runs where the surface turns from facing the pull to facing
     // away, found between the corners' normals; at a crease between the halves' faces it is
@@ -323,22 +354,6 @@ MouldabilityReport MouldabilityProbe::Analyse(const Vec& pull, double verticalBe
     }
     line.loops = ChainSegments(segments, 1e-6 * size);
 
-    std::fill(group.begin(), group.end(), -1);
-    for (size_t t = 0; t < n; ++t) {
-        if (report.classes[t] != FaceClass::Undercut || group[t] >= 0) continue;
-        UndercutRegion region;
-        double largest = -1.0;
-        flood(t, FaceClass::Undercut, int64_t(report.undercuts.size()), [&](size_t f) {
-            region.area += areas[f];
-            if (areas[f] <= largest) return;
-            largest = areas[f];
-            const auto& tri = part.triangles[f];
-            region.point = Scaled(Add(Add(part.points[tri[0]], part.points[tri[1]]), part.points[tri[2]]), 1.0 / 3.0);
-        });
-        report.undercuts.push_back(region);
-    }
-    std::sort(report.undercuts.begin(), report.undercuts.end(),
-              [](const UndercutRegion& a, const UndercutRegion& b) { return a.area > b.area; });
     return report;
 }
 

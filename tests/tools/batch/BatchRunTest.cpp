@@ -31,7 +31,16 @@ TEST(BatchOptions, ParsesTheCommandLine) {
     EXPECT_EQ(options->warnBelow, 4.0);
     EXPECT_EQ(options->lift, 0.5);
     EXPECT_TRUE(options->json);
+    EXPECT_EQ(options->command, BatchCommand::Generate);
     EXPECT_TRUE(ParseBatchOptions({"--help"}, error)->help);
+
+    const auto advise = ParseBatchOptions({"advise", "cup.step", "--fail-below", "0.5", "--json"}, error);
+    ASSERT_TRUE(advise) << error;
+    EXPECT_EQ(advise->command, BatchCommand::Advise);
+    EXPECT_EQ(advise->project, "cup.step");
+    EXPECT_EQ(advise->failBelow, 0.5);
+    EXPECT_TRUE(advise->json);
+    EXPECT_TRUE(advise->outBase.empty()) << "advise writes no files";
 
     const std::pair<std::vector<std::string>, std::string> bad[] = {
         {{}, "no command given"},
@@ -41,6 +50,11 @@ TEST(BatchOptions, ParsesTheCommandLine) {
         {{"generate", "p.tvp", "--out", "x", "--lift", "far"}, "--lift needs a number, got 'far'"},
         {{"generate", "p.tvp", "--out", "x", "--verbose"}, "unknown option '--verbose'"},
         {{"generate", "p.tvp", "--out"}, "--out needs a value"},
+        {{"advise"}, "no model file or project given"},
+        {{"advise", "p.tvp", "--out", "x"}, "--out does not apply to advise"},
+        {{"advise", "p.tvp", "--shrinkage", "1"}, "--shrinkage does not apply to advise"},
+        {{"advise", "a.stl", "b.stl"}, "unexpected argument 'b.stl'"},
+        {{"advise", "a.stl", "--fail-below"}, "--fail-below needs a value"},
     };
     for (const auto& [arguments, message] : bad) {
         EXPECT_FALSE(ParseBatchOptions(arguments, error));
@@ -313,7 +327,9 @@ TEST_F(BatchReportTest, APartOfSeveralBodiesIsCutBodyByBody) {
             EXPECT_EQ(cut["failed"], !c.failedBodies.empty());
             EXPECT_EQ(cut["reason"], c.reason);
             EXPECT_EQ(cut.value("bodies", size_t(0)), c.bodies);
-            if (c.bodies) EXPECT_EQ(cut["failedBodies"].get<std::vector<size_t>>(), c.failedBodies);
+            if (c.bodies) {
+                EXPECT_EQ(cut["failedBodies"].get<std::vector<size_t>>(), c.failedBodies);
+            }
         }
         const bool named = out.str().find("Object 1, body 2 of 3 could not be cut") != std::string::npos;
         EXPECT_EQ(named, !c.failedBodies.empty()) << out.str();
