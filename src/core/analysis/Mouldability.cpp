@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
-#include <map>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -57,7 +57,15 @@ constexpr double kNoiseArea = 1e-5;
 
 PartTriangles WeldTriangles(const std::vector<float>& positions, const std::vector<uint32_t>& indices) {
     PartTriangles part;
-    std::map<std::array<float, 3>, uint32_t> index;
+    struct Hash {
+        size_t operator()(const std::array<float, 3>& p) const {
+            uint32_t bits[3];
+            std::memcpy(bits, p.data(), sizeof bits);
+            return (size_t(bits[0]) * 73856093u) ^ (size_t(bits[1]) * 19349663u) ^ (size_t(bits[2]) * 83492791u);
+        }
+    };
+    std::unordered_map<std::array<float, 3>, uint32_t, Hash> index;
+    index.reserve(positions.size() / 3);
     std::vector<uint32_t> welded(positions.size() / 3);
     for (size_t v = 0; v < welded.size(); ++v) {
         const std::array<float, 3> p{positions[3 * v], positions[3 * v + 1], positions[3 * v + 2]};
@@ -124,32 +132,41 @@ MouldabilityProbe::MouldabilityProbe(PartTriangles partIn) : part(std::move(part
 
 MouldabilityProbe::~MouldabilityProbe() = default;
 
-double MouldabilityProbe::CornerAngle(uint32_t triangle, uint32_t vertex) const {
-    const auto& tri = part.triangles[triangle];
-    const int k = tri[0] == vertex ? 0 : tri[1] == vertex ? 1 : 2;
-    const Vec p = Sub(part.points[tri[(k + 1) % 3]], part.points[vertex]);
-    const Vec q = Sub(part.points[tri[(k + 2) % 3]], part.points[vertex]);
-    return std::atan2(std::sqrt(Dot(Cross(p, q), Cross(p, q))), Dot(p, q));
-}
-
 void MouldabilityProbe::SmoothNormals() {
     // A facet of a tessellated curved face leans off the surface by up to several degrees,
     // more than a draft: each triangle takes the mean of its corners' normals, each corner's
     // the normals of the triangles round it that meet it at no crease, weighted by their
     // angles there (area weights lean towards the larger triangles of an uneven mesh).
     const double crease = std::cos(kCreaseDegrees * 3.14159265358979323846 / 180.0);
-    std::vector<std::vector<uint32_t>> around(part.points.size());
-    for (size_t t = 0; t < part.triangles.size(); ++t)
-        for (const uint32_t v : part.triangles[t])
-            around[v].push_back(static_cast<uint32_t>(t));
-    corners.assign(part.triangles.size(), {});
-    for (size_t t = 0; t < part.triangles.size(); ++t) {
+    // The triangles round each point with their angles there, packed point by point.
+    const size_t n = part.triangles.size();
+    std::vector<uint32_t> first(part.points.size() + 1, 0);
+    for (const auto& tri : part.triangles)
+        for (const uint32_t v : tri)
+            ++first[v + 1];
+    for (size_t v = 0; v < part.points.size(); ++v)
+        first[v + 1] += first[v];
+    std::vector<std::pair<uint32_t, double>> around(first.back());
+    std::vector<uint32_t> filled(first.begin(), first.end() - 1);
+    for (size_t t = 0; t < n; ++t) {
+        const auto& tri = part.triangles[t];
+        for (int k = 0; k < 3; ++k) {
+            const Vec p = Sub(part.points[tri[(k + 1) % 3]], part.points[tri[k]]);
+            const Vec q = Sub(part.points[tri[(k + 2) % 3]], part.points[tri[k]]);
+            const Vec cross = Cross(p, q);
+            around[filled[tri[k]]++] = {uint32_t(t), std::atan2(std::sqrt(Dot(cross, cross)), Dot(p, q))};
+        }
+    }
+    corners.assign(n, {});
+    for (size_t t = 0; t < n; ++t) {
         Vec sum{0, 0, 0};
         for (int k = 0; k < 3; ++k) {
             Vec corner{0, 0, 0};
             const uint32_t v = part.triangles[t][k];
-            for (const uint32_t u : around[v])
-                if (Dot(facets[u], facets[t]) >= crease) corner = Add(corner, Scaled(facets[u], CornerAngle(u, v)));
+            for (uint32_t i = first[v]; i < first[v + 1]; ++i) {
+                const auto [u, angle] = around[i];
+                if (Dot(facets[u], facets[t]) >= crease) corner = Add(corner, Scaled(facets[u], angle));
+            }
             const double length = std::sqrt(Dot(corner, corner));
             corners[t][k] = length > 0.0 ? Scaled(corner, 1.0 / length) : facets[t];
             sum = Add(sum, corners[t][k]);

@@ -67,7 +67,6 @@ public:
 
 private:
     void SmoothNormals();
-    double CornerAngle(uint32_t triangle, uint32_t vertex) const;
 
     // Triangles meeting at a sharper angle belong to different faces of the part.
     static constexpr double kCreaseDegrees = 30.0;

@@ -5,9 +5,6 @@
 #include <CGAL/AABB_tree.h>
 #include <CGAL/Simple_cartesian.h>
 
-#include <algorithm>
-#include <iterator>
-
 namespace tavrel {
 
 // Plain doubles: a ray that grazes an edge may go either way, which the classes tolerate,
@@ -57,18 +54,38 @@ TriangleRays::TriangleRays(const std::vector<double>& corners, const std::vector
 
 TriangleRays::~TriangleRays() = default;
 
+namespace {
+
+// Walks the tree for a triangle the ray enters, and stops at the first: a triangle facing
+// away is passed over before the costlier intersection test.
+class EnteringTraits {
+public:
+    EnteringTraits(const Kernel::Vector_3& along, double facing) : along(along), facing(facing) {}
+
+    bool go_further() const { return !found; }
+    void intersection(const Kernel::Ray_3& ray, const FacetPrimitive& primitive) {
+        if (primitive.id()->normal * along < -facing && CGAL::do_intersect(ray, primitive.datum())) found = true;
+    }
+    template <typename Node> bool do_intersect(const Kernel::Ray_3& ray, const Node& node) const {
+        return CGAL::do_intersect(ray, node.bbox());
+    }
+    bool Found() const { return found; }
+
+private:
+    Kernel::Vector_3 along;
+    double facing;
+    bool found = false;
+};
+
+} // namespace
+
 bool TriangleRays::Blocked(const std::array<double, 3>& origin, const std::array<double, 3>& direction,
                            double facing) const {
     if (tree->facets.empty()) return false;
     const Kernel::Vector_3 along(direction[0], direction[1], direction[2]);
-    const Kernel::Ray_3 ray(Point(origin[0], origin[1], origin[2]), along);
-    // Most rays meet nothing; that answer needs no list of what they meet.
-    if (!tree->tree.do_intersect(ray)) return false;
-    std::vector<FacetPrimitive::Id> met;
-    tree->tree.all_intersected_primitives(ray, std::back_inserter(met));
-    return std::any_of(met.begin(), met.end(), [&](const FacetPrimitive::Id& facet) {
-        return CGAL::to_double(facet->normal * along) < -facing;
-    });
+    EnteringTraits traits(along, facing);
+    tree->tree.traversal(Kernel::Ray_3(Point(origin[0], origin[1], origin[2]), along), traits);
+    return traits.Found();
 }
 
 } // namespace tavrel
