@@ -38,11 +38,13 @@ class wxToggleButton;
 
 namespace tavrel {
 
+class ColourLegend;
 class GLCanvas;
 class PerspectiveButton;
 class PreviewPanel;
 class RoundedButton;
 class ShrinkageCard;
+class ToolTile;
 
 // What the main window talks to besides its own controls. Null seams are replaced by the
 // toolkit's dialogs; tests hand in scripted ones and their own settings file.
@@ -127,6 +129,11 @@ public:
     void OnScale();
     void OnPattern();
     void OnCenter();
+    // Moves each selected part so that its flat parting line lies on the parting plane.
+    void OnPlaceOnPartingPlane();
+    // Turns each selected part to the pull direction with the least undercut.
+    void OnOrientForMoulding();
+    void OnCheckMouldability(bool on);
     void OnEditSprue();
     // Turns the tool on (only `buttonId` shown active) or, when already on, back to Select.
     void ToggleToolMode(InteractionMode mode, int buttonId);
@@ -157,6 +164,8 @@ public:
     PerspectiveButton* PrepareTab() const { return prepareTab; }
     PerspectiveButton* PreviewTab() const { return previewTab; }
     PreviewPanel* PreviewPage() const { return previewPage; }
+    ToolTile* MouldabilityTile() const { return mouldabilityTile; }
+    ColourLegend* MouldabilityLegend() const { return mouldabilityLegend; }
     // The "Settings" toggle and the settings panel of a card, in card order (sprues first).
     wxToggleButton* SettingsToggle(size_t card) const { return cards.at(card).toggle; }
     wxPanel* SettingsPanel(size_t card) const { return cards.at(card).settings; }
@@ -184,6 +193,11 @@ private:
     void BindToolCommands();
     wxPanel* CreateTopStrip(wxWindow* parent);
     wxPanel* CreateModelTools(wxWindow* parent);
+    void AddMouldabilityTools(wxWindow* block, wxBoxSizer* column);
+    // The selected parts that have geometry, in selection order.
+    std::vector<size_t> SelectedPartsWithGeometry() const;
+    // Below this draft a face counts as vertical: the draft check's fail threshold.
+    double VerticalBelowDeg() const;
     wxPanel* CreateCard(wxWindow* parent, const CardSpec& spec);
     wxChoice* AddTypeRow(wxWindow* parent, wxBoxSizer* column, const wxString& caption, const wxString& item);
     void AddParameterRow(wxWindow* parent, wxBoxSizer* column, ParameterId id, const wxString& caption,
@@ -257,6 +271,8 @@ private:
     std::array<wxChoice*, 6> typeChoices{};
     std::vector<wxStaticText*> unitLabels;
     ShrinkageCard* shrinkageCard = nullptr;
+    ToolTile* mouldabilityTile = nullptr;
+    ColourLegend* mouldabilityLegend = nullptr;
     std::map<int, std::function<void(bool)>> toolButtonCallbacks;
     std::vector<ToolCard> cards;
 };

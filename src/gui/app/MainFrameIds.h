@@ -46,5 +46,8 @@ inline constexpr int Imperial = 6140;
 inline constexpr int QualityOff = 6141; // Draft, Normal and High follow
 inline constexpr int QualityHigh = 6144;
 inline constexpr int LocateMissingParts = 6145;
+inline constexpr int PlaceOnPartingPlane = 6146;
+inline constexpr int OrientForMoulding = 6147;
+inline constexpr int CheckMouldability = 6148;
 
 } // namespace tavrel::FrameId

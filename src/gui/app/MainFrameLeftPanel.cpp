@@ -2,7 +2,9 @@
 
 #include "app/ShrinkageCard.h"
 
+#include "analysis/FaceClassStyle.h"
 #include "app/MainFrameIds.h"
+#include "widgets/ColourLegend.h"
 #include "widgets/RoundedButton.h"
 #include "widgets/Theme.h"
 #include "widgets/ToolTile.h"
@@ -95,7 +97,8 @@ wxPanel* MainFrame::CreateModelTools(wxWindow* parent) {
                 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     column->AddSpacer(4);
     column->Add(tileRow({{FrameId::Center, "Center", false, "res/icons/focus-centered.svg"},
-                         {FrameId::Pattern, "Pattern", true, "res/icons/pattern.svg"}}),
+                         {FrameId::Pattern, "Pattern", true, "res/icons/pattern.svg"},
+                         {FrameId::CheckMouldability, "Mouldability", true, ""}}),
                 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     column->AddSpacer(14);
 
@@ -109,9 +112,40 @@ wxPanel* MainFrame::CreateModelTools(wxWindow* parent) {
     column->Add(tileRow({{FrameId::AlignFace, "Align Face", true, "res/icons/align-face.svg"},
                          {FrameId::AlignMidplane, "Align Midplane", true, "res/icons/align-midplane.svg"}}),
                 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    column->AddSpacer(4);
+    column->Add(tileRow({{FrameId::PlaceOnPartingPlane, "Place on Plane", false, ""},
+                         {FrameId::OrientForMoulding, "Orient for Moulding", false, ""}}),
+                0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    AddMouldabilityTools(block, column);
     column->AddSpacer(10);
     block->SetSizer(column);
     return block;
+}
+
+void MainFrame::AddMouldabilityTools(wxWindow* block, wxBoxSizer* column) {
+    // The check stays on while other tools come and go: it is no tool mode.
+    toolButtonCallbacks.erase(FrameId::CheckMouldability);
+    mouldabilityTile = static_cast<ToolTile*>(block->FindWindow(FrameId::CheckMouldability));
+    mouldabilityTile->SetToolTip("Check Mouldability: colour the selected parts (all when none is selected) by the "
+                                 "mould half that forms each face, and draw their parting lines.");
+    block->FindWindow(FrameId::PlaceOnPartingPlane)
+        ->SetToolTip("Place on Parting Plane: move the selected part so that its flat parting line lies on the "
+                     "parting plane.");
+    block->FindWindow(FrameId::OrientForMoulding)
+        ->SetToolTip("Orient for Moulding: turn the selected part to the pull direction that leaves the least "
+                     "undercut.");
+
+    std::vector<ColourLegend::Entry> entries;
+    for (const FaceClass faceClass : kFaceClasses) {
+        const auto colour = FaceClassColour(faceClass);
+        entries.emplace_back(wxColour(static_cast<unsigned char>(colour[0] * 255.0f + 0.5f),
+                                      static_cast<unsigned char>(colour[1] * 255.0f + 0.5f),
+                                      static_cast<unsigned char>(colour[2] * 255.0f + 0.5f)),
+                             FaceClassName(faceClass));
+    }
+    mouldabilityLegend = new ColourLegend(block, entries);
+    mouldabilityLegend->Hide();
+    column->Add(mouldabilityLegend, 0, wxLEFT | wxRIGHT | wxTOP, 12);
 }
 
 } // namespace tavrel

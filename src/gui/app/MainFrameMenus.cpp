@@ -43,12 +43,18 @@ void MainFrame::BuildMenuBars() {
     // The cached level (read once from the settings, out of range giving Normal) is the one in use.
     import->Check(FrameId::QualityOff + MeshImportQuality(settingsFile), true);
 
+    auto* model = new wxMenu;
+    model->Append(FrameId::PlaceOnPartingPlane, "Place on Parting Plane");
+    model->Append(FrameId::OrientForMoulding, "Orient for Moulding");
+    model->AppendCheckItem(FrameId::CheckMouldability, "Check Mouldability");
+
     prepareMenuBar = new wxMenuBar;
     prepareMenuBar->Append(file, "&File");
     prepareMenuBar->Append(edit, "&Edit");
     prepareMenuBar->Append(fixture, "&Fixture");
     prepareMenuBar->Append(units, "&Units");
     prepareMenuBar->Append(import, "&Import");
+    prepareMenuBar->Append(model, "&Model");
 
     auto* previewFile = new wxMenu;
     previewFile->Append(FrameId::Exit, "Exit\tAlt+F4");
@@ -68,6 +74,11 @@ void MainFrame::BindCommands() {
     onMenu(FrameId::CreateFixture, &MainFrame::OnCreateFixture);
     onMenu(FrameId::ChangeFixture, &MainFrame::OnChangeFixture);
     onMenu(FrameId::ImportModel, &MainFrame::OnImportModel);
+    onMenu(FrameId::PlaceOnPartingPlane, &MainFrame::OnPlaceOnPartingPlane);
+    onMenu(FrameId::OrientForMoulding, &MainFrame::OnOrientForMoulding);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& event) { OnCheckMouldability(event.IsChecked()); },
+        FrameId::CheckMouldability);
     onMenu(wxID_UNDO, &MainFrame::OnUndo);
     onMenu(wxID_REDO, &MainFrame::OnRedo);
     // A second shortcut for Redo; a menu item shows only one.

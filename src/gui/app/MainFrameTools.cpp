@@ -53,6 +53,11 @@ void MainFrame::BindToolCommands() {
     onToggle(FrameId::Scale, [this] { OnScale(); });
     onToggle(FrameId::Pattern, [this] { OnPattern(); });
     onButton(FrameId::Center, [this] { OnCenter(); });
+    onButton(FrameId::PlaceOnPartingPlane, [this] { OnPlaceOnPartingPlane(); });
+    onButton(FrameId::OrientForMoulding, [this] { OnOrientForMoulding(); });
+    Bind(
+        wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) { OnCheckMouldability(event.GetInt() != 0); },
+        FrameId::CheckMouldability);
     onToggle(FrameId::AlignFace, toggleMode(M::AlignFace, FrameId::AlignFace));
     onToggle(FrameId::AlignMidplane, toggleMode(M::AlignMidplane, FrameId::AlignMidplane));
 

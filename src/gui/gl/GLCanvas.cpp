@@ -146,6 +146,7 @@ void GLCanvas::ReleaseGpuResources() {
         DeleteGpuMesh(body);
     DeleteGpuMesh(interferenceOverlay.mesh);
     DeleteDraftOverlay();
+    DeleteMouldability();
     DeleteGpuMesh(scene.sprue.bodyMesh);
     DeleteGpuMesh(scene.sprue.coldSlugMesh);
     for (RunnerPoint& runner : scene.runnerPoints) {

@@ -22,17 +22,18 @@
 // destructor with the context current.
 
 #include "analysis/DraftAnalysis.h"
+#include "analysis/MouldabilityOverlay.h"
 #include "document/FeedParameters.h"
 #include "document/MeshUploader.h"
-#include "scene/Scene.h"
 #include "document/UserPrompts.h"
-#include "scene/Camera.h"
 #include "gl/GlPrograms.h"
 #include "gl/GpuMeshes.h"
 #include "gl/GridRenderer.h"
 #include "gl/IdBufferContents.h"
-#include "scene/InteractionMode.h"
 #include "gl/PickBuffer.h"
+#include "scene/Camera.h"
+#include "scene/InteractionMode.h"
+#include "scene/Scene.h"
 #include "scene/ScreenRect.h"
 #include "scene/SurfaceSize.h"
 #include "scene/ViewDrag.h"
@@ -42,6 +43,7 @@
 
 #include <wx/glcanvas.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +76,16 @@ struct DraftOverlayState {
     int32_t bodyIndex = -1;
     GLuint vertexArray = 0; // reads the body's vertex buffer
     std::vector<DraftOverlayBatch> batches;
+};
+
+// "Check Mouldability" on one part: a second vertex array over the part's vertices whose
+// index buffer holds its triangles grouped by class.
+struct MouldabilityBatches {
+    GLuint vertexArray = 0;
+    GLuint indexBuffer = 0;
+    GLuint partVertexBuffer = 0; // the buffer the vertex array reads
+    uint64_t revision = 0;       // of the classes uploaded
+    std::array<size_t, 4> counts{};
 };
 
 // Where the halves collide with the shot in the separation test.
@@ -124,6 +136,14 @@ public:
     void EnsurePickFBO(const SurfaceSize& surface);
     void RenderIdBuffer(const SurfaceSize& surface);
     const PickBuffer& Picking() const { return pick; }
+
+    // --- Check Mouldability
+    // While shown, the selected parts (all when none is) are drawn in the colours of their
+    // faces' classes, with their parting lines; faces under `verticalBelowDeg` count as vertical.
+    void ShowMouldability(bool shown, double verticalBelowDeg);
+    bool MouldabilityShown() const { return mouldabilityShown; }
+    // What the last frame showed.
+    const std::vector<PartMouldabilityView>& MouldabilityViews() const { return mouldabilityViews; }
 
     // --- Preview page
     // Uploads a display copy of the mesh as a visible body with identity placement; returns its index.
@@ -215,6 +235,14 @@ private:
     void SyncAlignHighlights();
     void RecoverDisplayMeshes();
     void DeleteDraftOverlay();
+    // Brings the classes and their index buffers up to date with the parts' placements.
+    void SyncMouldability();
+    void UploadMouldabilityBatches(const SceneObject& part, const PartMouldabilityView& view,
+                                   MouldabilityBatches& batches);
+    // Draws the part in its classes' colours; false when it has none to show.
+    bool DrawMouldabilityPart(size_t index);
+    void DrawPartingLines(const Frame& frame);
+    void DeleteMouldability();
     void ReleaseGpuResources();
 
     bool previewMode;
@@ -251,6 +279,13 @@ private:
     IdBufferContents idContents;
     uint64_t meshGeneration = 0;
     std::unordered_map<GLuint, MeshFacts> meshFacts; // by vertex array
+
+    bool mouldabilityShown = false;
+    double mouldabilityVerticalBelowDeg = 1.0;
+    MouldabilityOverlay mouldability;
+    std::vector<PartMouldabilityView> mouldabilityViews;
+    std::unordered_map<size_t, MouldabilityBatches> mouldabilityBatches; // by part index
+    LineOverlay partingLines;
 
     std::vector<PreviewBody> previewBodies;
     DraftOverlayState draftOverlay;

@@ -62,6 +62,7 @@ void GLCanvas::DrawEditingPath(const Frame& frame) {
     DrawMarkerGroups(frame);
     DrawSprueAndInjectionMarkers(frame);
     DrawLineOverlays(frame);
+    DrawPartingLines(frame);
     DrawFeatureSolids(frame);
     DrawMouldOutline(frame);
 }
@@ -70,6 +71,7 @@ void GLCanvas::DrawParts(const Frame& frame) {
     const LitProgram& lit = programs.litProgram;
     UseLitProgram(lit, frame.view, frame.proj, frame.eye, kSolidMaterial);
     SetLitColour(lit, kPartColour, 1.0f);
+    if (mouldabilityShown) SyncMouldability();
     // Each part leaves its id in the stencil where it is in front, as the id render would.
     const bool markStencil = PartsMarkStencil();
     if (markStencil) {
@@ -84,7 +86,7 @@ void GLCanvas::DrawParts(const Frame& frame) {
         CullHiddenFaces(part, model, frame.eye);
         SetLitModel(lit, model);
         if (markStencil) glStencilFunc(GL_ALWAYS, static_cast<GLint>(i + 1), 0xFF);
-        DrawMesh(part);
+        if (!mouldabilityShown || !DrawMouldabilityPart(i)) DrawMesh(part);
     }
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);

@@ -43,12 +43,7 @@ void GLCanvas::SetDraftOverlay(int32_t bodyIndex, const DraftOverlay& groups) {
     // A second vertex array over the body's vertices, with the batches' index buffers.
     glGenVertexArrays(1, &draftOverlay.vertexArray);
     glBindVertexArray(draftOverlay.vertexArray);
-    glBindBuffer(GL_ARRAY_BUFFER, body.vertexBuffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    BindPositionNormalAttributes(body.vertexBuffer);
     for (const DraftOverlayGroup& group : groups) {
         DraftOverlayBatch batch;
         batch.colour = {group.colour[0], group.colour[1], group.colour[2]};

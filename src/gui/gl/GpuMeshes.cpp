@@ -142,4 +142,13 @@ void DeleteLineOverlay(LineOverlay& overlay) {
     overlay = LineOverlay{};
 }
 
+void BindPositionNormalAttributes(GLuint vertexBuffer) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+}
+
 } // namespace tavrel

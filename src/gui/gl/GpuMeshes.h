@@ -25,6 +25,10 @@ void UploadMesh(const TriangleMesh& mesh, GpuMesh& target);
 void DeleteGpuMesh(SceneObject& mesh);
 void DeleteGpuMesh(GpuMesh& mesh);
 
+// Points the bound vertex array's attributes 0 and 1 at the position and normal of each
+// vertex of an interleaved (position + normal) buffer, which stays bound.
+void BindPositionNormalAttributes(GLuint vertexBuffer);
+
 // Draws the indexed triangles when there is something to draw.
 void DrawMesh(const SceneObject& mesh);
 void DrawMesh(const GpuMesh& mesh);

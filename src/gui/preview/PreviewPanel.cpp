@@ -1,8 +1,9 @@
 #include "preview/PreviewPanel.h"
 
 #include "analysis/AnalysisReports.h"
-#include "widgets/Theme.h"
+#include "analysis/PartMouldability.h"
 #include "gl/GLCanvas.h"
+#include "widgets/Theme.h"
 
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
@@ -22,9 +23,14 @@ constexpr char kShotBodyName[] = "Shot";
 
 std::optional<PreviewShot> ShotOfScene(const Scene& scene) {
     if (!scene.results.hasShot) return std::nullopt;
-    return PreviewShot{scene.results.shotMesh,     scene.results.shotShape,  scene.results.shotFaceNumbers,
-                       scene.results.halfShapes,   scene.results.shotVolume, scene.results.mouldedPartVolume,
-                       scene.results.usedShrinkage};
+    PreviewShot shot{scene.results.shotMesh,     scene.results.shotShape,  scene.results.shotFaceNumbers,
+                     scene.results.halfShapes,   scene.results.shotVolume, scene.results.mouldedPartVolume,
+                     scene.results.usedShrinkage};
+    // Kept for naming undercuts should the separation test find a collision; a missing
+    // part keeps its number with no triangles.
+    for (const SceneObject& part : scene.parts)
+        shot.parts.push_back(part.fileMissing ? PartTriangles{} : WorldTriangles(part));
+    return shot;
 }
 
 PreviewPanel::PreviewPanel(wxWindow* parent, UserPrompts& prompts) : wxPanel(parent), prompts(prompts) {
@@ -50,6 +56,7 @@ void PreviewPanel::SetResults(const std::vector<TriangleMesh>& resultMeshes, con
     shotVolume = 0.0;
     mouldedPartVolume = 0.0;
     shrinkage = {};
+    parts.clear();
     shotBodyIndex = -1;
     if (shot) {
         shotMesh = shot->shotMesh;
@@ -59,6 +66,7 @@ void PreviewPanel::SetResults(const std::vector<TriangleMesh>& resultMeshes, con
         shotVolume = shot->shotVolume;
         mouldedPartVolume = shot->mouldedPartVolume;
         shrinkage = shot->shrinkage;
+        parts = shot->parts;
         hasShot = true;
         shotBodyIndex = static_cast<int32_t>(resultMeshes.size());
     }
@@ -67,6 +75,7 @@ void PreviewPanel::SetResults(const std::vector<TriangleMesh>& resultMeshes, con
     hasOverlap = false;
     draftOverlayCheck->SetValue(false);
     separationOverlayCheck->SetValue(false);
+    separationUndercutLabel->Hide();
     previewCanvas->DisableDraftOverlay();
     previewCanvas->ShowInterferenceOverlay(false);
     previewCanvas->ClearPreviewBodies();

@@ -14,9 +14,10 @@
 // Bodies are uploaded only once the page is on screen (the canvas needs a shown window).
 
 #include "analysis/DraftAnalysis.h"
-#include "scene/Scene.h"
+#include "analysis/Mouldability.h"
 #include "document/UserPrompts.h"
 #include "geometry/TriangleMesh.h"
+#include "scene/Scene.h"
 
 #include <TopoDS_Shape.hxx>
 
@@ -34,6 +35,7 @@ class wxTextCtrl;
 
 namespace tavrel {
 
+struct SeparationResult;
 class GLCanvas;
 class RoundedButton;
 class SimulationEntry;
@@ -47,6 +49,7 @@ struct PreviewShot {
     double shotVolume = 0.0;
     double mouldedPartVolume = 0.0;
     Shrinkage shrinkage;
+    std::vector<PartTriangles> parts; // each part as placed, numbered as the scene's objects
 };
 
 // The scene's shot results, or nothing when the last generation built no shot.
@@ -63,6 +66,10 @@ public:
     wxWindow* BuildSimPanel(wxWindow* parent);
     void BuildVisibilityChecks(int count, bool withShot);
     void UpdateShotVolumeLabels();
+
+    // The thresholds in the draft check's fields; its fail threshold also marks faces as
+    // vertical for the mouldability commands.
+    DraftSettings CurrentDraftSettings() const;
 
     // The two "Start" buttons.
     void RunDraftCheck();
@@ -82,6 +89,8 @@ public:
     wxStaticText* MouldedPartLabel() const { return mouldedPartLabel; }
     wxStaticText* DraftResultLabel() const { return draftResultLabel; }
     wxStaticText* SeparationResultLabel() const { return separationResultLabel; }
+    // Names the parts' undercuts under a collision; hidden otherwise.
+    wxStaticText* SeparationUndercutLabel() const { return separationUndercutLabel; }
     RoundedButton* DraftStartButton() const { return draftStartButton; }
     RoundedButton* SeparationStartButton() const { return separationStartButton; }
     const std::vector<SimulationEntry*>& SimulationEntries() const { return simulationEntries; }
@@ -99,7 +108,8 @@ private:
     void RelayoutSimPanel();
     void UpdateDraftOverlay(const DraftResult* fresh = nullptr);
     void UpdateInterferenceOverlay();
-    DraftSettings CurrentDraftSettings() const;
+    // The undercut line under the separation test's entry for its latest result.
+    void ShowUndercutsBehind(const SeparationResult& result);
 
     UserPrompts& prompts;
 
@@ -123,6 +133,7 @@ private:
     wxStaticText* mouldedPartLabel = nullptr;
     wxStaticText* draftResultLabel = nullptr;
     wxStaticText* separationResultLabel = nullptr;
+    wxStaticText* separationUndercutLabel = nullptr;
 
     std::vector<TriangleMesh> pendingMeshes;
     TriangleMesh shotMesh;
@@ -132,6 +143,7 @@ private:
     double shotVolume = 0.0;
     double mouldedPartVolume = 0.0;
     Shrinkage shrinkage;
+    std::vector<PartTriangles> parts;
     bool hasShot = false;
     int32_t shotBodyIndex = -1;
     DraftResult draftResult;

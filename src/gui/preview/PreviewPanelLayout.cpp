@@ -96,6 +96,11 @@ wxWindow* PreviewPanel::BuildSimPanel(wxWindow* parent) {
     separationOverlayCheck =
         AddOverlayCheck(separation->Content(), separationColumn,
                         "Show the interference region (red) where the halves collide with the shot");
+    separationUndercutLabel = new wxStaticText(separation->Content(), wxID_ANY, "");
+    separationUndercutLabel->SetForegroundColour(TextPrimary);
+    separationUndercutLabel->SetFont(ThemeFont(9));
+    separationUndercutLabel->Hide();
+    separationColumn->Add(separationUndercutLabel, 0, wxLEFT | wxRIGHT | wxBOTTOM, 10);
 
     simulationList->SetSizer(entries);
     simulationList->FitInside();

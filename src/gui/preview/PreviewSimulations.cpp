@@ -2,9 +2,10 @@
 
 #include "analysis/AnalysisReports.h"
 #include "analysis/SeparationTest.h"
-#include "widgets/FieldText.h"
+#include "analysis/UndercutSummary.h"
 #include "geometry/TessellateShape.h"
 #include "gl/GLCanvas.h"
+#include "widgets/FieldText.h"
 
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
@@ -78,10 +79,31 @@ void PreviewPanel::RunSeparationCheck() {
     previewCanvas->SetInterferenceMesh(overlapMesh);
     UpdateInterferenceOverlay();
 
+    ShowUndercutsBehind(result);
     const Verdict verdict = SeparationVerdict(result.status);
     ShowVerdict(separationResultLabel, verdict);
     infoPanel->Layout();
     prompts.ShowMessage(SeparationReportText(result, settings.lift), kSeparationCaption, verdict.icon);
+}
+
+void PreviewPanel::ShowUndercutsBehind(const SeparationResult& result) {
+    std::string text;
+    if (result.status == 2) {
+        wxBusyCursor busy;
+        std::vector<PartUndercuts> undercuts;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (parts[i].triangles.empty()) continue;
+            const MouldabilityReport report =
+                MouldabilityProbe(parts[i]).Analyse({0.0, 1.0, 0.0}, CurrentDraftSettings().failBelowDeg);
+            undercuts.push_back(UndercutsOf(i + 1, report));
+        }
+        text = UndercutSummary(undercuts);
+    }
+    separationUndercutLabel->SetLabel(wxString::FromUTF8(text));
+    const int width = separationUndercutLabel->GetParent()->GetClientSize().x - 20;
+    separationUndercutLabel->Wrap(width > 50 ? width : 220);
+    separationUndercutLabel->Show(!text.empty());
+    RelayoutSimPanel();
 }
 
 void PreviewPanel::UpdateInterferenceOverlay() {

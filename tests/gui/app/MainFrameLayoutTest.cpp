@@ -1,16 +1,16 @@
 #include "gui/app/MainFrameTestSupport.h"
 
-#include "preview/PreviewPanel.h"
-#include "document/AppLocations.h"
 #include "app/MainFrameIds.h"
+#include "document/AppLocations.h"
+#include "document/FixtureFile.h"
+#include "document/Settings.h"
+#include "gl/GLCanvas.h"
+#include "import/MeshImportQuality.h"
+#include "preview/PreviewPanel.h"
+#include "support/GuiTestSupport.h"
 #include "widgets/PerspectiveButton.h"
 #include "widgets/RoundedButton.h"
 #include "widgets/ToolTile.h"
-#include "document/FixtureFile.h"
-#include "document/Settings.h"
-#include "support/GuiTestSupport.h"
-#include "import/MeshImportQuality.h"
-#include "gl/GLCanvas.h"
 
 #include <wx/choice.h>
 #include <wx/menu.h>
@@ -85,7 +85,8 @@ TEST_F(MainFrameLayout, EveryIdentifierReachesAControlOrMenuItem) {
     MakeFrame();
     for (int id : {FrameId::ImportModel, FrameId::PrepareTab, FrameId::PreviewTab, FrameId::Move, FrameId::Rotate,
                    FrameId::Scale, FrameId::Pattern, FrameId::Center, FrameId::AlignFace, FrameId::AlignMidplane,
-                   FrameId::Export, FrameId::GenerateMould})
+                   FrameId::Export, FrameId::GenerateMould, FrameId::PlaceOnPartingPlane, FrameId::OrientForMoulding,
+                   FrameId::CheckMouldability})
         EXPECT_NE(frame->FindWindow(id), nullptr) << id;
     for (int id = FrameId::PlaceVent; id <= FrameId::EditEjector; ++id) {
         if (id == 6112 || id == FrameId::CreateFixture || id == FrameId::ChangeFixture)
@@ -95,14 +96,16 @@ TEST_F(MainFrameLayout, EveryIdentifierReachesAControlOrMenuItem) {
     wxMenuBar* menus = frame->PrepareMenuBar();
     for (int id :
          {FrameId::Exit, FrameId::ImportModel, FrameId::CreateFixture, FrameId::ChangeFixture, FrameId::SaveProject,
-          FrameId::OpenProject, FrameId::NewProject, FrameId::Metric, FrameId::Imperial, 6141, 6142, 6143, 6144})
+          FrameId::OpenProject, FrameId::NewProject, FrameId::Metric, FrameId::Imperial, 6141, 6142, 6143, 6144,
+          FrameId::PlaceOnPartingPlane, FrameId::OrientForMoulding, FrameId::CheckMouldability})
         EXPECT_NE(menus->FindItem(id), nullptr) << id;
     EXPECT_EQ(menus->FindItem(FrameId::NewProject)->GetItemLabel(), "New Project...\tCtrl+N");
     EXPECT_EQ(menus->FindItem(FrameId::ImportModel)->GetItemLabel(), "Import Model...\tCtrl+I");
-    EXPECT_EQ(menus->GetMenuCount(), 5u);
+    EXPECT_EQ(menus->GetMenuCount(), 6u);
     EXPECT_EQ(menus->GetMenuLabel(0), "&File");
     EXPECT_EQ(menus->GetMenuLabel(1), "&Edit");
     EXPECT_EQ(menus->GetMenuLabel(4), "&Import");
+    EXPECT_EQ(menus->GetMenuLabel(5), "&Model");
 }
 
 TEST_F(MainFrameLayout, PreviewMenuBarHoldsOnlyExit) {

@@ -3,6 +3,7 @@ add_executable(tavrel_app_gui_tests
   gui/app/MainFrameCommandsTest.cpp
   gui/app/MainFrameHistoryTest.cpp
   gui/app/MainFrameEditStepsTest.cpp
+  gui/app/MainFrameMouldabilityTest.cpp
   gui/app/ObjectDialogsTest.cpp
   gui/app/StartupDialogTest.cpp
   gui/app/MainFrameLayoutTest.cpp

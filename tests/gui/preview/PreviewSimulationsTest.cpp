@@ -1,10 +1,14 @@
 #include "gui/preview/PreviewScenario.h"
 
+#include "gl/GLCanvas.h"
+#include "support/GuiTestSupport.h"
 #include "widgets/RoundedButton.h"
 #include "widgets/Theme.h"
-#include "support/GuiTestSupport.h"
-#include "gl/GLCanvas.h"
 
+#include "analysis/PartMouldability.h"
+#include "analysis/UndercutSummary.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
@@ -13,6 +17,8 @@
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+
+#include <algorithm>
 
 namespace tavrel::test {
 namespace {
@@ -42,6 +48,15 @@ TopoDS_Shape HookedShot() {
     const TopoDS_Shape stem = BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -5), 10, 15, 10).Shape();
     const TopoDS_Shape bar = BRepPrimAPI_MakeBox(gp_Pnt(-15, 5, -5), 30, 5, 10).Shape();
     return Fused(stem, bar);
+}
+
+// A 30 x 20 x 20 mm block across the parting plane with a groove 6 mm high cut 10 mm into
+// its +X side along Z: the half that fills the groove cannot be pulled out of it.
+TopoDS_Shape GroovedBlock() {
+    BRepAlgoAPI_Cut cut(BRepPrimAPI_MakeBox(gp_Pnt(-15, -10, -10), 30, 20, 20).Shape(),
+                        BRepPrimAPI_MakeBox(gp_Pnt(5, -3, -11), 11, 6, 22).Shape());
+    EXPECT_TRUE(cut.IsDone());
+    return cut.Shape();
 }
 
 class PreviewSimulationsTest : public PreviewScenario {
@@ -144,6 +159,8 @@ TEST_F(PreviewSimulationsTest, HookCollidesWithHalfAAndTheRedRegionShowsWithTheS
     EXPECT_EQ(panel->SeparationResultLabel()->GetLabel(), "FAIL");
     EXPECT_EQ(panel->SeparationResultLabel()->GetForegroundColour(), kFailColour);
     EXPECT_TRUE(canvas->Interference().shown);
+    // The bar only overhangs the parting plane: the part itself has no undercut to name.
+    EXPECT_FALSE(panel->SeparationUndercutLabel()->IsShown());
 
     // Lifted by 3 mm, the material beside the stem reaches 3 mm into the bar: inside the shot.
     const glm::vec3 overlapTop{10, 8, 0};
@@ -155,6 +172,27 @@ TEST_F(PreviewSimulationsTest, HookCollidesWithHalfAAndTheRedRegionShowsWithTheS
 
     SetCheck(panel->SeparationOverlayCheck(), false);
     EXPECT_FALSE(Near(RenderCanvas().At(CanvasPixelOf(overlapTop)), red, 3));
+}
+
+TEST_F(PreviewSimulationsTest, ACollisionOverAGrooveNamesThePartsUndercuts) {
+    ReplacePart(GroovedBlock());
+    const MouldabilityReport report = AnalysePart(scene.parts[0], 1.0);
+    ASSERT_EQ(report.undercuts.size(), 1u) << "the groove's floor, back wall and ceiling";
+    GenerateAndShow();
+    Click(panel->SeparationStartButton());
+    ASSERT_EQ(panel->SeparationResultLabel()->GetLabel(), "FAIL") << LastMessage();
+
+    wxStaticText* line = panel->SeparationUndercutLabel();
+    EXPECT_TRUE(line->IsShown());
+    std::string text = line->GetLabel().utf8_string();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    EXPECT_EQ(text, UndercutSummary({UndercutsOf(1, report)}));
+    EXPECT_EQ(text.rfind("Undercuts: object 1, 1 region, ", 0), 0u) << text;
+    ASSERT_TRUE(SaveGrab(frame, "preview_page_separation_undercuts.png"));
+
+    // A new generation forgets the line with the verdict.
+    GenerateAndShow();
+    EXPECT_FALSE(line->IsShown());
 }
 
 TEST_F(PreviewSimulationsTest, ASecondGenerationResetsVerdictsOverlaysAndBoxes) {
