@@ -73,6 +73,10 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, MainFrameServices service
     viewport->SetSprueDraftForInjectionPoint([this](const InjectionPoint& p) { SetSprueDraftForInjectionPoint(p); });
 
     previewPage = new PreviewPanel(pageBook, *prompts);
+    // The mouldability colours class faces as vertical by the same threshold.
+    previewPage->onFailThresholdChanged = [this] {
+        if (viewport->MouldabilityShown()) viewport->ShowMouldability(true, VerticalBelowDeg());
+    };
     pageBook->AddPage(preparePage, "Prepare");
     pageBook->AddPage(previewPage, "Preview");
     pageBook->ChangeSelection(0);

@@ -24,6 +24,7 @@
 #include <wx/panel.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,9 @@ public:
     wxWindow* BuildSimPanel(wxWindow* parent);
     void BuildVisibilityChecks(int count, bool withShot);
     void UpdateShotVolumeLabels();
+
+    // Called when the draft check's fail threshold is edited.
+    std::function<void()> onFailThresholdChanged;
 
     // The thresholds in the draft check's fields; its fail threshold also marks faces as
     // vertical for the mouldability commands.

@@ -84,6 +84,10 @@ wxWindow* PreviewPanel::BuildSimPanel(wxWindow* parent) {
     SimulationEntry* draft = AddSimulationEntry(simulationList, entries, kDraftCaption);
     wxSizer* draftColumn = draft->Content()->GetSizer();
     failBelowField = AddSettingRow(draft->Content(), draftColumn, "Fail below:", "1.0", wxString::FromUTF8("°"));
+    failBelowField->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        event.Skip();
+        if (onFailThresholdChanged) onFailThresholdChanged();
+    });
     warnBelowField = AddSettingRow(draft->Content(), draftColumn, "Warn below:", "3.0", wxString::FromUTF8("°"));
     draftStartButton = AddStartButton(draft->Content(), draftColumn);
     draftOverlayCheck = AddOverlayCheck(draft->Content(), draftColumn,

@@ -3,6 +3,7 @@
 #include "analysis/FaceClassStyle.h"
 #include "analysis/PartMouldability.h"
 #include "app/MainFrameIds.h"
+#include "preview/PreviewPanel.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestShapes.h"
 #include "widgets/ColourLegend.h"
@@ -11,6 +12,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 
 #include <algorithm>
 
@@ -166,6 +168,13 @@ TEST_F(MainFrameMouldability, CheckMouldabilityColoursThePartAndFollowsItsPlacem
     canvas.Update();
     PumpEvents();
     EXPECT_NE(canvas.MouldabilityViews()[0].revision, first.revision);
+
+    // The draft check's fail threshold decides what is vertical: a new one takes effect at once.
+    const uint64_t turned = canvas.MouldabilityViews()[0].revision;
+    frame->PreviewPage()->FailBelowField()->SetValue("45");
+    canvas.Update();
+    PumpEvents();
+    EXPECT_NE(canvas.MouldabilityViews()[0].revision, turned);
 
     Check(FrameId::CheckMouldability, false);
     EXPECT_FALSE(frame->MouldabilityTile()->IsActive());
