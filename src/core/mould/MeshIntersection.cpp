@@ -5,6 +5,8 @@
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/measure.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polygon_mesh_processing/self_intersections.h>
+#include <CGAL/Polygon_mesh_processing/shape_predicates.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <array>
@@ -31,6 +33,15 @@ namespace {
 using Mesh = CGAL::Surface_mesh<Point>;
 
 double VolumeOf(const Mesh& mesh) { return mesh.is_empty() ? 0.0 : PMP::volume(mesh); }
+
+// What corefinement takes without checking: closed, no face of zero area, no two faces
+// crossing. Given anything else it may crash rather than fail.
+bool Sound(const Mesh& mesh) {
+    if (!CGAL::is_closed(mesh)) return false;
+    for (const auto f : mesh.faces())
+        if (PMP::is_degenerate_triangle_face(f, mesh)) return false;
+    return !PMP::does_self_intersect(mesh);
+}
 
 // Meshes are copied: corefinement refines both of its arguments in place.
 std::optional<Mesh> Boolean(const Mesh& a, const Mesh& b, bool difference) {
@@ -80,7 +91,7 @@ std::shared_ptr<const ClosedMesh> ClosedMesh::FromCorners(const std::vector<gp_X
         if (!PMP::is_polygon_soup_a_polygon_mesh(triangles)) return nullptr;
         auto data = std::make_unique<Data>();
         PMP::polygon_soup_to_polygon_mesh(points, triangles, data->mesh);
-        if (!CGAL::is_closed(data->mesh) || VolumeOf(data->mesh) <= 0.0) return nullptr;
+        if (!Sound(data->mesh) || VolumeOf(data->mesh) <= 0.0) return nullptr;
         return std::make_shared<const ClosedMesh>(std::move(data));
     } catch (const std::exception&) {
         return nullptr;
@@ -95,6 +106,8 @@ std::optional<double> CommonVolume(const ClosedMesh& a, const ClosedMesh& b,
         for (const ClosedMesh* other : minus) {
             if (!common || common->is_empty()) break;
             if (!CGAL::do_overlap(BoxOf(*common), other->Mesh().box)) continue;
+            // A result's rounded points may leave it short of what the next boolean needs.
+            if (!Sound(*common)) return std::nullopt;
             common = Boolean(*common, other->Mesh().mesh, true);
         }
         if (!common) return std::nullopt;

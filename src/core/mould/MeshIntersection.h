@@ -16,7 +16,8 @@ public:
     struct Data;
 
     // Welds corners that coincide; nothing when the triangles (three corners each, wound
-    // outward) do not close up into a mesh that encloses a positive volume.
+    // outward) do not close up into a mesh that encloses a positive volume, or when some
+    // have no area or cross others.
     static std::shared_ptr<const ClosedMesh> FromCorners(const std::vector<gp_XYZ>& corners);
 
     explicit ClosedMesh(std::unique_ptr<Data> data);
