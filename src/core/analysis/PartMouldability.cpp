@@ -77,18 +77,8 @@ std::string SteppedPartingLineMessage(size_t object, const PartingLine& line) {
 std::array<float, 3> TurnedRotation(const SceneObject& part, const std::array<double, 3>& direction) {
     const glm::dmat3 m =
         TurnOnto(glm::normalize(glm::dvec3(direction[0], direction[1], direction[2]))) * RotationOf(part);
-    // m = Ry(a) Rx(b) Rz(c); glm indexes columns first.
-    const double sb = -m[2][1];
-    const double b = std::asin(std::clamp(sb, -1.0, 1.0));
-    double a, c;
-    if (std::abs(std::cos(b)) > 1e-9) {
-        a = std::atan2(m[2][0], m[2][2]);
-        c = std::atan2(m[0][1], m[1][1]);
-    } else {
-        a = std::atan2(-m[0][2], m[0][0]);
-        c = 0.0;
-    }
-    return {float(a * 180.0 / kPi), float(b * 180.0 / kPi), float(c * 180.0 / kPi)};
+    const glm::vec3 angles = EulerAnglesOf(glm::mat3(m));
+    return {angles.x, angles.y, angles.z};
 }
 
 float TurnedPositionY(const SceneObject& part, const PullAdvice& advice) {

@@ -1,6 +1,9 @@
 #include "document/ModelMatrix.h"
 
+#include <glm/common.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
 
 namespace tavrel {
 
@@ -12,6 +15,20 @@ glm::mat4 ModelMatrix(const SceneObject& object) {
     m = glm::rotate(m, object.pitch * kDegreesToRadians, glm::vec3(1.0f, 0.0f, 0.0f));
     m = glm::rotate(m, object.roll * kDegreesToRadians, glm::vec3(0.0f, 0.0f, 1.0f));
     return glm::scale(m, scale);
+}
+
+glm::vec3 EulerAnglesOf(const glm::mat3& r) {
+    // glm indexes [column][row].
+    const float pitch = std::asin(glm::clamp(-r[2][1], -1.0f, 1.0f));
+    float yaw, roll;
+    if (std::abs(std::cos(pitch)) > 1e-5f) {
+        yaw = std::atan2(r[2][0], r[2][2]);
+        roll = std::atan2(r[0][1], r[1][1]);
+    } else {
+        yaw = std::atan2(-r[0][2], r[0][0]);
+        roll = 0.0f;
+    }
+    return glm::vec3(yaw, pitch, roll) / kDegreesToRadians;
 }
 
 void ApplyHalfTransform(SceneObject& object, const HalfTransform& transform) {

@@ -1,7 +1,7 @@
 #include "document/ModelMatrix.h"
+#include "scene/PartGeometry.h"
 #include "scene/Scene.h"
 #include "scene/TriangleNeighbours.h"
-#include "scene/PartGeometry.h"
 
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
@@ -16,7 +16,6 @@ namespace {
 
 constexpr float kFlatCosine = 0.99985f; // about one degree
 constexpr float kOneThird = 0.33333334f;
-constexpr float kRadiansToDegrees = 57.29578f;
 
 bool IsPartIndex(int32_t index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
 
@@ -41,20 +40,11 @@ std::optional<glm::vec3> Centroid(const SceneObject& part, const std::vector<int
     return sum / static_cast<float>(count);
 }
 
-// Angles of R = Ry(yaw) * Rx(pitch) * Rz(roll) in degrees; glm indexes [column][row].
 void StoreEulerAngles(const glm::mat3& r, SceneObject& part) {
-    const float pitch = std::asin(glm::clamp(-r[2][1], -1.0f, 1.0f));
-    float yaw, roll;
-    if (std::abs(std::cos(pitch)) > 1e-5f) {
-        yaw = std::atan2(r[2][0], r[2][2]);
-        roll = std::atan2(r[0][1], r[1][1]);
-    } else {
-        yaw = std::atan2(-r[0][2], r[0][0]);
-        roll = 0.0f;
-    }
-    part.pitch = pitch * kRadiansToDegrees;
-    part.yaw = yaw * kRadiansToDegrees;
-    part.roll = roll * kRadiansToDegrees;
+    const glm::vec3 angles = EulerAnglesOf(r);
+    part.yaw = angles.x;
+    part.pitch = angles.y;
+    part.roll = angles.z;
 }
 
 } // namespace
