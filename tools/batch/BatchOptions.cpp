@@ -7,7 +7,7 @@ namespace tavrel {
 
 const char* const kBatchUsage =
     "Usage: tavrel-batch generate PROJECT.tvp --out BASE [--fail-below DEG] [--warn-below DEG] [--lift MM]\n"
-    "                    [--shrinkage PCT] [--json]\n"
+    "                    [--shrinkage PCT] [--core-split on|off] [--json]\n"
     "       tavrel-batch advise FILE|PROJECT.tvp [--fail-below DEG] [--json]\n"
     "\n"
     "generate loads a Tavrel project with its fixture, parts and features, generates the\n"
@@ -35,6 +35,10 @@ const char* const kBatchUsage =
     "  --shrinkage PCT     moulding shrinkage in percent (0..5) in place of the project's, as\n"
     "                      data sheets give it (ISO 294-4, relative to the cavity): every\n"
     "                      cavity is cut at the part's size / (1 - PCT/100)\n"
+    "  --core-split on|off each half takes the mould material it can pull away from (on), or\n"
+    "                      all on its side of the parting plane (off), in place of the\n"
+    "                      project's choice; material held from both sides is reported as\n"
+    "                      an undercut and left in the lower half\n"
     "  --json              print one JSON object instead of the text reports\n"
     "  --help              show this help\n"
     "  --version           print the version and exit\n"
@@ -43,7 +47,8 @@ const char* const kBatchUsage =
     "Exit status of generate: 0 the mould was written and the checks passed, 2 unusable\n"
     "input (no project, no fixture, or a part file that is missing or unreadable: nothing is\n"
     "written), 3 the mould was written but a check failed, 4 the mould was written but a cut\n"
-    "failed (a part or feature is missing from a half; this outranks 3).\n"
+    "failed (a part or feature is missing from a half, or a half holds a loose piece; this\n"
+    "outranks 3).\n"
     "Exit status of advise: 0 every part was analysed, 2 unusable input (a file that cannot\n"
     "be read, is not a project, or a part file that is missing or unreadable).\n";
 
@@ -86,7 +91,8 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
     if (advise) options.command = BatchCommand::Advise;
     for (size_t i = 1; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
-        if (advise && (a == "--out" || a == "--warn-below" || a == "--lift" || a == "--shrinkage")) {
+        if (advise &&
+            (a == "--out" || a == "--warn-below" || a == "--lift" || a == "--shrinkage" || a == "--core-split")) {
             error = a + " does not apply to advise";
             return std::nullopt;
         }
@@ -108,6 +114,13 @@ std::optional<BatchOptions> ParseBatchOptions(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             options.shrinkage = value;
+        } else if (a == "--core-split") {
+            const std::string value = i + 1 < arguments.size() ? arguments[++i] : "";
+            if (value != "on" && value != "off") {
+                error = "--core-split needs on or off";
+                return std::nullopt;
+            }
+            options.coreSplit = value == "on";
         } else if (a == "--json") {
             options.json = true;
         } else if (!a.empty() && a[0] == '-') {

@@ -16,6 +16,7 @@ struct BatchOptions {
     double warnBelow = 3.0;          // degrees
     double lift = 1.0;               // mm
     std::optional<double> shrinkage; // percent, in place of the project's allowance
+    std::optional<bool> coreSplit;   // in place of the project's choice
     bool json = false;
     bool help = false;
     bool version = false;

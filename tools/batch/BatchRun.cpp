@@ -73,8 +73,16 @@ Json CutJson(const ToolCut& cut) {
     return json;
 }
 
-Json PartJson(const SceneObject& part, size_t n) {
+Json RegionJson(const MaterialRegion& region) {
+    return {{"volume", JsonNumber(region.volume)},
+            {"centre", {JsonNumber(region.centre[0]), JsonNumber(region.centre[1]), JsonNumber(region.centre[2])}}};
+}
+
+Json PartJson(const SceneObject& part, size_t n, const std::vector<MaterialRegion>& allUndercuts) {
     const SolidFindings& found = part.findings;
+    Json undercuts = Json::array();
+    for (const MaterialRegion& region : allUndercuts)
+        if (region.part == n) undercuts.push_back(RegionJson(region));
     return {{"object", n},
             {"file", part.sourcePath},
             {"checked", found.checked},
@@ -84,7 +92,8 @@ Json PartJson(const SceneObject& part, size_t n) {
             {"repaired", !found.repairs.empty()},
             {"repairs", found.repairs},
             {"sealedVoidVolume", JsonNumber(found.sealedVoidVolume)},
-            {"warnings", found.warnings}};
+            {"warnings", found.warnings},
+            {"undercuts", undercuts}};
 }
 
 // The file written for a half, by its place among the fixture halves; empty when none was.
@@ -96,11 +105,11 @@ Json HalfJson(const HalfCutReport& half, const WrittenFiles& files) {
     Json cuts = Json::array();
     for (const ToolCut& cut : half.cuts)
         cuts.push_back(CutJson(cut));
-    return {{"label", half.label},
-            {"file", FileOf(half, files)},
-            {"validSolid", half.valid},
-            {"cuts", cuts},
-            {"newFaults", half.newFaults}};
+    Json loose = Json::array();
+    for (const MaterialRegion& piece : half.loosePieces)
+        loose.push_back(RegionJson(piece));
+    return {{"label", half.label}, {"file", FileOf(half, files)}, {"validSolid", half.valid},
+            {"cuts", cuts},        {"newFaults", half.newFaults}, {"loosePieces", loose}};
 }
 
 void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files, const BatchPrompts& prompts,
@@ -111,7 +120,7 @@ void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files,
         halves.push_back(HalfJson(half, files));
     Json parts = Json::array();
     for (size_t n = 0; n < scene.parts.size(); ++n)
-        parts.push_back(PartJson(scene.parts[n], n + 1));
+        parts.push_back(PartJson(scene.parts[n], n + 1, scene.results.undercuts));
     const Json report = {
         {"shotVolume", JsonNumber(scene.results.hasShot ? scene.results.shotVolume : 0.0)},
         {"mouldedPartVolume", JsonNumber(scene.results.hasShot ? scene.results.mouldedPartVolume : 0.0)},
@@ -126,7 +135,7 @@ void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files,
 
 bool AnyCutFailed(const Scene& scene) {
     for (const HalfCutReport& half : scene.results.cutReports) {
-        if (!half.placed) return true;
+        if (!half.placed || !half.loosePieces.empty()) return true;
         for (const ToolCut& cut : half.cuts)
             if (cut.failed) return true;
     }
@@ -155,6 +164,7 @@ int RunBatch(const BatchOptions& options, std::ostream& out, std::ostream& err) 
 
     MouldParameters parameters = host.parameters;
     if (options.shrinkage) parameters.shrinkage = Shrinkage{ClampShrinkagePercent(options.shrinkage)};
+    if (options.coreSplit) parameters.coreSplit = *options.coreSplit;
     const FixedFeedParameters dimensions(parameters);
     scene.SetFeedParameters(&dimensions);
     return GenerateAndReport(scene, prompts, options, out, err);

@@ -1,5 +1,6 @@
 #include "analysis/AnalysisReports.h"
 
+#include "analysis/FaceClassStyle.h"
 #include "document/TextFormat.h"
 
 #include <algorithm>
@@ -95,6 +96,15 @@ std::string MouldedPartVolumeText(bool hasShot, double partVolume, const Shrinka
 std::string PreviewHalfName(size_t index) {
     if (index <= 25) return std::string("Half ") + static_cast<char>('A' + index);
     return "Half " + std::to_string(index + 1);
+}
+
+std::array<float, 3> PreviewHalfColour(const TriangleMesh& half) {
+    double sum = 0.0;
+    for (size_t i = 1; i < half.positions.size(); i += 3)
+        sum += half.positions[i];
+    const std::array<float, 3> hue = sum >= 0.0 ? kUpperHalfColour : kLowerHalfColour;
+    // Pale, so that the shot and the overlays stand out against the halves.
+    return {0.5f * hue[0] + 0.4f, 0.5f * hue[1] + 0.4f, 0.5f * hue[2] + 0.4f};
 }
 
 } // namespace tavrel

@@ -4,6 +4,9 @@
 #include "analysis/SeparationTest.h"
 #include "document/Shrinkage.h"
 #include "document/UserPrompts.h"
+#include "geometry/TriangleMesh.h"
+
+#include <array>
 
 #include <cstdint>
 #include <string>
@@ -48,5 +51,10 @@ std::string MouldedPartVolumeText(bool hasShot, double partVolume, const Shrinka
 
 // The Preview page's name of the half with this index: "Half A" to "Half Z", then "Half 27" on.
 std::string PreviewHalfName(size_t index);
+
+// The colour the Preview page shows a cut half in: a pale shade of the mouldability check's
+// colour of the half on the side of the parting plane where most of it lies, so that
+// material moved across the plane by the core and cavity split shows in its half's colour.
+std::array<float, 3> PreviewHalfColour(const TriangleMesh& half);
 
 } // namespace tavrel

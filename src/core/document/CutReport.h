@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -27,6 +28,14 @@ inline constexpr const char* kCutKernelFailure = "kernel failure";
 inline constexpr const char* kCutCheckFailure = "check failure";
 inline constexpr const char* kCutOutsideHalves = "outside the halves";
 
+// A region of mould material held from both sides along the pull, or a piece of a half
+// cut loose from it: where it is and how big.
+struct MaterialRegion {
+    size_t part = 0; // the object (counted from 1) it belongs to; 0 when it is no part's
+    double volume = 0.0;
+    std::array<double, 3> centre{0.0, 0.0, 0.0};
+};
+
 // Every cut of one half, and whether the final half is a valid solid.
 struct HalfCutReport {
     std::string label;
@@ -37,6 +46,8 @@ struct HalfCutReport {
     // What the kernel's checker finds wrong with the cut half and not with the placed
     // blank, in a few words each.
     std::vector<std::string> newFaults;
+    // Solids of the cut half beyond the blank's own: loose in the mould.
+    std::vector<MaterialRegion> loosePieces{};
 };
 
 } // namespace tavrel

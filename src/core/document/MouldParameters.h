@@ -28,6 +28,9 @@ struct MouldParameters {
     float ejectorDiameter = 3.0f;
     float ejectorLength = 25.0f;
     Shrinkage shrinkage; // of the cavities, beside the sixteen dimensions
+    // Each half takes the mould material it can pull away from, rather than all on its side
+    // of the parting plane. Off for designs saved before it could be chosen.
+    bool coreSplit = false;
     bool operator==(const MouldParameters&) const = default;
 };
 

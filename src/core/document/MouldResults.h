@@ -23,6 +23,9 @@ struct MouldResults {
     Shrinkage usedShrinkage;        // the allowance the cavities were cut with
     bool hasShot = false;
     std::vector<HalfCutReport> cutReports; // what each cut removed, per half
+    // With the core and cavity split: the material held from above and below, left in the
+    // lower half.
+    std::vector<MaterialRegion> undercuts;
 };
 
 } // namespace tavrel

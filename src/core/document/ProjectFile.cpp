@@ -72,6 +72,7 @@ std::string ProjectText(const ProjectData& d, const std::filesystem::path& base)
     // Written only when set, so a project without an allowance reads the same everywhere.
     const Shrinkage& shrinkage = d.parameters.shrinkage;
     if (shrinkage.uniform != 0.0f || shrinkage.perAxis) w.Number("shrinkage        = ", shrinkage.uniform);
+    w.Line("coreSplit        = ", d.parameters.coreSplit ? "true" : "false");
     if (shrinkage.perAxis) {
         w.Number("shrinkageX       = ", shrinkage.x);
         w.Number("shrinkageY       = ", shrinkage.y);
@@ -170,6 +171,7 @@ public:
                 field = FloatOr(key, value, field);
             }
             ShrinkageEntry(key, value);
+            if (key == "coreSplit") d.parameters.coreSplit = ParseBool(value);
             break;
         case Section::Sprue: SprueEntry(key, value); break;
         case Section::Object: ObjectEntry(key, value); break;

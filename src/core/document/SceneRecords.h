@@ -35,6 +35,7 @@ struct DesignSettings {
     std::vector<std::string> fieldTexts;
     UnitSystem units = UnitSystem::Metric;
     Shrinkage shrinkage;
+    bool coreSplit = true;
 };
 
 } // namespace tavrel

@@ -1,6 +1,7 @@
 #include "mould/GenerateMould.h"
 #include "geometry/TessellateShape.h"
 #include "import/ImportNotices.h"
+#include "mould/CoreCavitySplit.h"
 #include "mould/FeedAnchors.h"
 #include "mould/FeedRecords.h"
 #include "mould/HalfCutJob.h"
@@ -9,6 +10,11 @@
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
 #include "scene/MissingParts.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <Bnd_Box.hxx>
+#include <Standard_Failure.hxx>
 
 #include <algorithm>
 #include <cctype>
@@ -74,6 +80,59 @@ std::vector<std::string> ToolsOutsideTheHalves(const std::vector<HalfCutReport>&
     for (const std::string& tool : order)
         if (reachesNone[tool]) outside.push_back(tool);
     return outside;
+}
+
+// The notices and undercuts of the core and cavity split, for the closing warning.
+struct SplitOutcome {
+    std::vector<std::string> notices;
+    std::vector<MaterialRegion> undercuts;
+};
+
+// Moves the mould material between the blanks of the half above the parting plane and the
+// one below it so that each holds what it can pull away from; the jobs then cut their
+// parts as the blanks' faces were made. Tells why when the blanks are left as they were.
+SplitOutcome SplitBlanks(std::deque<HalfCutJob>& jobs, const MouldParameters& dims) {
+    SplitOutcome outcome;
+    std::vector<HalfCutJob*> above, below;
+    for (HalfCutJob& job : jobs) {
+        if (!job.placed) continue;
+        Bnd_Box box;
+        BRepBndLib::Add(*job.placed, box);
+        if (box.IsVoid()) continue;
+        const double middle = 0.5 * (box.CornerMin().Y() + box.CornerMax().Y());
+        (middle > 0.0 ? above : below).push_back(&job);
+    }
+    if (above.size() != 1 || below.size() != 1) {
+        outcome.notices.push_back("The core and cavity split needs one mould half above the parting plane and one "
+                                  "below it: the halves were cut at the parting plane.");
+        return outcome;
+    }
+    HalfCutJob& upper = *above.front();
+    HalfCutJob& lower = *below.front();
+    std::vector<TopoDS_Shape> parts;
+    for (const SceneObject& record : upper.parts) {
+        const PartSolid part = PlacePartSolid(record, dims.shrinkage);
+        const bool refused = part.unplaceable || !PartRefusal(record.findings, part.shape).empty();
+        parts.push_back(refused ? TopoDS_Shape{} : part.shape);
+    }
+    const CoreSplit split = SplitCoreAndCavity(*upper.placed, *lower.placed, parts);
+    outcome.notices = split.notices;
+    if (!split.failure.empty()) {
+        outcome.notices.push_back("The core and cavity split could not be made (" + split.failure +
+                                  "): the halves were cut at the parting plane.");
+        return outcome;
+    }
+    outcome.undercuts = split.trapped;
+    // Each job gets shapes of its own: the jobs run side by side.
+    upper.placed = BRepBuilderAPI_Copy(split.upper).Shape();
+    lower.placed = BRepBuilderAPI_Copy(split.lower).Shape();
+    for (HalfCutJob* job : {&upper, &lower}) {
+        job->trapped = split.trapped;
+        job->splitParts.clear();
+        for (const TopoDS_Shape& part : split.parts)
+            job->splitParts.push_back(part.IsNull() ? part : BRepBuilderAPI_Copy(part).Shape());
+    }
+    return outcome;
 }
 
 // Closes the log however the job ends, so the reader never waits for a job that is gone.
@@ -144,6 +203,17 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
     const FeedRecords shotFeed = CopyFeedRecords(scene);
     std::future<std::optional<Shot>> shot =
         std::async(std::launch::async, [&] { return MakeShot(shotFeed, dims, shotParts); });
+    SplitOutcome split;
+    if (dims.coreSplit) {
+        progress->Update(0, "Splitting core and cavity...");
+        try {
+            split = SplitBlanks(jobs, dims);
+        } catch (const Standard_Failure&) {
+            split.notices.push_back("The core and cavity split could not be made (the kernel failed): the halves "
+                                    "were cut at the parting plane.");
+        }
+    }
+    results.undercuts = split.undercuts;
     std::deque<JobLog> logs(jobs.size());
     std::vector<std::future<HalfCutResult>> halves;
     for (size_t j = 0; j < jobs.size(); ++j) {
@@ -155,7 +225,7 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
 
     int count = 0;
     int failures = 0;
-    std::vector<std::string> invalidHalves; // each with what the cuts made wrong
+    std::vector<std::string> problems; // lines of the closing warning beside the failed operations
     for (size_t j = 0; j < jobs.size(); ++j) {
         while (const auto entry = logs[j].Next()) {
             if (entry->isMessage) {
@@ -172,11 +242,13 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
         SceneObject& half = scene.fixtureHalves[halfOf[j]];
         half.cutShape = result.shape;
         half.hasCutShape = true;
+        for (const MaterialRegion& piece : result.report.loosePieces)
+            problems.push_back(LoosePieceText(result.report.label, piece));
         if (!result.report.newFaults.empty()) {
             std::string faults;
             for (const std::string& fault : result.report.newFaults)
                 faults += (faults.empty() ? "" : ", ") + fault;
-            invalidHalves.push_back(result.report.label + " is not a valid solid: " + faults + ".");
+            problems.push_back(result.report.label + " is not a valid solid: " + faults + ".");
         }
         if (!result.mesh.vertices.empty() && !result.mesh.indices.empty()) {
             results.halfMeshes.push_back(std::move(result.mesh));
@@ -216,7 +288,11 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
 
     progress->Update(maximum, "Done.");
     scene.Uploader().RequestRepaint();
-    if (failures == 0 && invalidHalves.empty()) {
+    for (const MaterialRegion& undercut : split.undercuts)
+        problems.push_back(UndercutText(undercut));
+    for (const std::string& notice : split.notices)
+        problems.push_back(notice);
+    if (failures == 0 && problems.empty()) {
         prompts.ShowMessage("Mould generated successfully.", kCaption, MessageStyle::Information);
     } else {
         std::string summary;
@@ -226,8 +302,8 @@ bool GenerateMould(Scene& scene, const GenerateOptions& options) {
         } else {
             summary = "Mould generated.";
         }
-        for (const std::string& half : invalidHalves)
-            summary += "\n" + half;
+        for (const std::string& problem : problems)
+            summary += "\n" + problem;
         prompts.ShowMessage(summary, kCaption, MessageStyle::Warning);
     }
     return true;

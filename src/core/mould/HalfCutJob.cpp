@@ -3,6 +3,7 @@
 
 #include "geometry/FaceTriangles.h"
 #include "geometry/RenderMesh.h"
+#include "mould/CoreCavitySplit.h"
 #include "mould/FeatureSolids.h"
 #include "mould/ShapeFaults.h"
 #include "mould/ToolProbe.h"
@@ -66,6 +67,9 @@ HalfCutJob PrepareHalfCutJob(const Scene& scene, size_t halfIndex, const MouldPa
     if (!job.source || job.source->IsNull()) return job;
     job.placed = PlaceInWorld(*job.source, half);
     if (!job.placed) return job;
+    job.blankSolids = 0;
+    for (TopExp_Explorer solidIt(*job.placed, TopAbs_SOLID); solidIt.More(); solidIt.Next())
+        ++job.blankSolids;
     job.feed = CopyFeedRecords(scene);
     job.parts = PartRecords(scene);
     return job;
@@ -146,8 +150,9 @@ CutPlan PlanCuts(const HalfCutJob& job, int count) {
     std::vector<std::optional<CavityGrowth>> growths;
     for (size_t n = 1; n <= N; ++n) {
         report(": subtracting object " + Of(n, N));
-        const PartSolid part = PlacePartSolid(job.parts[n - 1], dims.shrinkage);
+        PartSolid part = PlacePartSolid(job.parts[n - 1], dims.shrinkage);
         growths.push_back(part.growth);
+        if (n - 1 < job.splitParts.size() && !job.splitParts[n - 1].IsNull()) part.shape = job.splitParts[n - 1];
         PlannedCut& cut = plan.cuts[add(part.shape, "object " + std::to_string(n),
                                         "Boolean subtract failed for object " + std::to_string(n))];
         cut.part = true;
@@ -252,6 +257,13 @@ public:
     }
 
     const TopoDS_Shape& Shape() const { return work.Shape(); }
+
+    std::vector<TopoDS_Shape> Parts() const {
+        std::vector<TopoDS_Shape> parts;
+        for (const PlannedCut& cut : plan.cuts)
+            if (cut.part) parts.push_back(cut.shape);
+        return parts;
+    }
 
 private:
     // Every job builds its tools from the same records and names them alike.
@@ -385,6 +397,11 @@ HalfCutResult CutHalf(const HalfCutJob& job, JobLog& log) {
     log.Progress(count + 1, job.label + ": tessellating result...");
     count += 2;
     result.shape = cutter.Shape();
+    // A piece the cuts left apart from the half, such as a plug inside a hollow part, would
+    // fall out of the mould.
+    cuts.loosePieces = LoosePieces(result.shape, job.blankSolids, cutter.Parts(), job.trapped);
+    for (const MaterialRegion& piece : cuts.loosePieces)
+        log.Message(LoosePieceText(job.label, piece), kWarning);
     const std::vector<std::string> faults = ShapeFaults(result.shape);
     cuts.valid = faults.empty();
     if (!faults.empty()) cuts.newFaults = NewFaults(ShapeFaults(*job.placed), faults);

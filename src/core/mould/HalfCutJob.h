@@ -1,12 +1,12 @@
 #pragma once
 
 #include "document/MouldParameters.h"
-#include "scene/Scene.h"
 #include "mould/FeedRecords.h"
 #include "mould/JobLog.h"
 #include "mould/SharedProbes.h"
 #include "mould/VerifiedCut.h"
 #include "mould/WorldPlacement.h"
+#include "scene/Scene.h"
 
 #include <TopoDS_Shape.hxx>
 
@@ -26,6 +26,11 @@ struct HalfCutJob {
     std::optional<TopoDS_Shape> source; // nothing when the file could not be read again
     std::optional<TopoDS_Shape> placed; // the half in world space; nothing when it cannot be placed
     std::vector<SceneObject> parts;     // the scene's parts, without their display meshes
+    // With the core and cavity split: the parts as the moved blank must be cut with them,
+    // this job's own copies; a null one is placed as usual.
+    std::vector<TopoDS_Shape> splitParts;
+    size_t blankSolids = 1;              // solids of the blank before any material was moved
+    std::vector<MaterialRegion> trapped; // what the split left in the lower half as undercuts
     FeedRecords feed;
     MouldParameters dimensions;
     bool verify = true;

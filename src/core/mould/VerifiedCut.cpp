@@ -86,11 +86,21 @@ bool Within(const Bnd_Box& inner, Bnd_Box outer, double gap) {
 }
 
 // A solid the cut left behind inside the tool is what is left of the tool, not of the half.
-bool LeavesSolidInside(const TopoDS_Shape& result, const TopoDS_Shape& before, const Bnd_Box& toolBox) {
+// A new solid within the tool's box but outside its material is a piece of the half the
+// tool closed off (a plug inside a hollow part): the cut is right, and the half's own
+// check tells of the piece.
+bool LeavesSolidInside(const TopoDS_Shape& result, const TopoDS_Shape& before, const ToolProbe& probe) {
     if (SolidCount(result) <= SolidCount(before)) return false;
-    const double gap = 1e-4 * std::sqrt(toolBox.SquareExtent());
-    for (TopExp_Explorer solidIt(result, TopAbs_SOLID); solidIt.More(); solidIt.Next())
-        if (Within(BoxOf(solidIt.Current()), toolBox, gap)) return true;
+    const double gap = 1e-4 * std::sqrt(probe.box.SquareExtent());
+    for (TopExp_Explorer solidIt(result, TopAbs_SOLID); solidIt.More(); solidIt.Next()) {
+        if (!Within(BoxOf(solidIt.Current()), probe.box, gap)) continue;
+        if (!probe.closed || !probe.meshed) return true;
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(solidIt.Current(), props);
+        const gp_Pnt centre = props.CentreOfMass();
+        BRepClass3d_SolidClassifier classifier(solidIt.Current(), centre, Precision::Confusion());
+        if (classifier.State() != TopAbs_IN || InsideTriangles(probe.corners, centre.XYZ())) return true;
+    }
     return false;
 }
 
@@ -320,7 +330,7 @@ bool VerifiedCutter::Right(const TopoDS_Shape& result, double removed, Figure& f
     const double expected = expectation.expected, tolerance = expectation.tolerance;
     if (removed > expected + tolerance) return false;
 
-    if (LeavesSolidInside(result, work, probe.box)) return false;
+    if (LeavesSolidInside(result, work, probe)) return false;
 
     // All the tool held inside the blank left the half: nothing can be left inside the tool.
     if (removed >= expected - tolerance) return true;
@@ -502,7 +512,7 @@ bool VerifiedCutter::BatchRight(const TopoDS_Shape& result, double removed,
     if (removed > expected + tolerance || removed < expected - tolerance) return false;
 
     for (const Expectation* expectation : batch)
-        if (LeavesSolidInside(result, work, expectation->probe->box)) return false;
+        if (LeavesSolidInside(result, work, *expectation->probe)) return false;
 
     // The total alone would let one tool's shortfall hide behind another's excess: every
     // tool must have emptied the points inside it.

@@ -61,7 +61,8 @@ bool Same(const InjectionPoint& a, const InjectionPoint& b) { return a == b; }
 bool Same(const std::pair<float, float>& a, const std::pair<float, float>& b) { return a == b; }
 
 bool Same(const DesignSettings& a, const DesignSettings& b) {
-    return a.units == b.units && a.fieldTexts == b.fieldTexts && a.fixture == b.fixture && a.shrinkage == b.shrinkage;
+    return a.units == b.units && a.fieldTexts == b.fieldTexts && a.fixture == b.fixture && a.shrinkage == b.shrinkage &&
+           a.coreSplit == b.coreSplit;
 }
 
 template <typename T> bool SameList(const std::vector<T>& a, const std::vector<T>& b) {

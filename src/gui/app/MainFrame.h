@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class wxCheckBox;
 class wxBoxSizer;
 class wxCloseEvent;
 class wxTimer;
@@ -157,6 +158,7 @@ public:
     wxChoice* TypeChoice(FeatureKind kind) const { return typeChoices[static_cast<size_t>(kind)]; }
     const std::vector<wxStaticText*>& UnitLabels() const { return unitLabels; }
     ShrinkageCard* GetShrinkageCard() const { return shrinkageCard; }
+    wxCheckBox* CoreSplitBox() const { return coreSplitBox; }
     wxMenuBar* PrepareMenuBar() const { return prepareMenuBar; }
     wxMenuBar* PreviewMenuBar() const { return previewMenuBar; }
     RoundedButton* GenerateButton() const { return generateButton; }
@@ -193,6 +195,7 @@ private:
     void BindToolCommands();
     wxPanel* CreateTopStrip(wxWindow* parent);
     wxPanel* CreateModelTools(wxWindow* parent);
+    wxPanel* CreateSplitCard(wxWindow* parent);
     void AddMouldabilityTools(wxWindow* block, wxBoxSizer* column);
     // The selected parts that have geometry, in selection order.
     std::vector<size_t> SelectedPartsWithGeometry() const;
@@ -271,6 +274,7 @@ private:
     std::array<wxChoice*, 6> typeChoices{};
     std::vector<wxStaticText*> unitLabels;
     ShrinkageCard* shrinkageCard = nullptr;
+    wxCheckBox* coreSplitBox = nullptr;
     ToolTile* mouldabilityTile = nullptr;
     ColourLegend* mouldabilityLegend = nullptr;
     std::map<int, std::function<void(bool)>> toolButtonCallbacks;

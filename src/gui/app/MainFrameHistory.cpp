@@ -5,6 +5,7 @@
 #include "gl/GLCanvas.h"
 #include "scene/MissingParts.h"
 
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -18,6 +19,7 @@ DesignSettings MainFrame::CaptureSettings() const {
         settings.fieldTexts.push_back(field ? field->GetValue().utf8_string() : std::string());
     settings.units = unitSystem;
     if (shrinkageCard) settings.shrinkage = shrinkageCard->Value();
+    settings.coreSplit = !coreSplitBox || coreSplitBox->GetValue();
     return settings;
 }
 
@@ -33,6 +35,7 @@ void MainFrame::ApplySettings(const DesignSettings& settings) {
         if (parameterFields[i]) parameterFields[i]->ChangeValue(wxString::FromUTF8(settings.fieldTexts[i]));
     }
     if (shrinkageCard && shrinkageCard->Value() != settings.shrinkage) shrinkageCard->SetValue(settings.shrinkage);
+    if (coreSplitBox) coreSplitBox->SetValue(settings.coreSplit);
 }
 
 void MainFrame::CommitStep(const std::string& step, const std::string& mergeKey) {

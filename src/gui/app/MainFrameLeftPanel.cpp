@@ -9,6 +9,7 @@
 #include "widgets/Theme.h"
 #include "widgets/ToolTile.h"
 
+#include <wx/checkbox.h>
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
@@ -62,6 +63,7 @@ wxPanel* MainFrame::CreateLeftPanel(wxWindow* parent) {
     shrinkageCard->onLayoutChanged = [this] { RelayoutColumn(shrinkageCard); };
     shrinkageCard->onChanged = [this](const std::string& mergeKey) { CommitStep("Change Shrinkage", mergeKey); };
     cardColumn->Add(shrinkageCard, 0, wxEXPAND | wxTOP, 8);
+    cardColumn->Add(CreateSplitCard(cardScroller), 0, wxEXPAND | wxTOP, 8);
     cardColumn->AddSpacer(12);
     cardScroller->SetSizer(cardColumn);
     body->Add(cardScroller, 1, wxEXPAND);
@@ -72,6 +74,25 @@ wxPanel* MainFrame::CreateLeftPanel(wxWindow* parent) {
     outer->Add(edge, 0, wxEXPAND);
     leftPanel->SetSizer(outer);
     return leftPanel;
+}
+
+wxPanel* MainFrame::CreateSplitCard(wxWindow* parent) {
+    auto* card = new wxPanel(parent);
+    card->SetBackgroundColour(CardBackground);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    // New designs split by default; a project saved without the choice reads it as off.
+    coreSplitBox = new wxCheckBox(card, wxID_ANY, "Core and cavity split");
+    coreSplitBox->SetValue(true);
+    coreSplitBox->SetForegroundColour(TextPrimary);
+    coreSplitBox->SetFont(ThemeFont(9));
+    coreSplitBox->SetToolTip("Each half takes the mould material it can pull away from, so the core inside a hollow "
+                             "part comes from the opposite half and the parting surface steps around a part that "
+                             "does not sit on the parting plane. Material held from above and below is reported "
+                             "as an undercut. Off: the halves meet at the flat parting plane.");
+    column->Add(coreSplitBox, 0, wxALL, 12);
+    card->SetSizer(column);
+    coreSplitBox->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { CommitStep("Core and Cavity Split"); });
+    return card;
 }
 
 wxPanel* MainFrame::CreateModelTools(wxWindow* parent) {

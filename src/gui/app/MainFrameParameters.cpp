@@ -1,10 +1,11 @@
 #include "app/MainFrame.h"
 
-#include "widgets/FieldText.h"
 #include "app/MainFrameIds.h"
 #include "app/ShrinkageCard.h"
+#include "widgets/FieldText.h"
 #include "widgets/UnitText.h"
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/menu.h>
 #include <wx/stattext.h>
@@ -43,6 +44,7 @@ MouldParameters MainFrame::Current() const {
     for (const ParameterSpec& spec : ParameterSpecs())
         ParameterRef(values, spec.id) = ReadParameter(spec.id);
     if (shrinkageCard) values.shrinkage = shrinkageCard->Value();
+    values.coreSplit = !coreSplitBox || coreSplitBox->GetValue();
     return values;
 }
 
@@ -51,6 +53,7 @@ void MainFrame::SetParameterFields(const MouldParameters& parameters) {
         if (wxTextCtrl* field = ParameterField(spec.id))
             field->ChangeValue(FieldTextForValue(ParameterValue(parameters, spec.id), spec.isLength, unitSystem));
     if (shrinkageCard) shrinkageCard->SetValue(parameters.shrinkage);
+    if (coreSplitBox) coreSplitBox->SetValue(parameters.coreSplit);
 }
 
 void MainFrame::WriteField(ParameterId id, const std::optional<float>& value) {

@@ -9,6 +9,7 @@
 #include "import/MeshImportQuality.h"
 #include "scene/MissingParts.h"
 
+#include <wx/checkbox.h>
 #include <wx/menu.h>
 
 namespace tavrel {
@@ -67,6 +68,7 @@ void MainFrame::OnNewProject() {
     viewport->GetScene().ClearScene();
     currentFixture = *fixture;
     LoadFixtureIntoScene(currentFixture);
+    if (coreSplitBox) coreSplitBox->SetValue(true);
     projectPath.clear();
     mouldState = MouldState::NotGenerated;
     StartHistory();

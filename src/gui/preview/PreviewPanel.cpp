@@ -5,6 +5,7 @@
 #include "gl/GLCanvas.h"
 #include "widgets/Theme.h"
 
+#include <glm/gtc/type_ptr.hpp>
 #include <wx/checkbox.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -15,7 +16,6 @@ namespace tavrel {
 namespace {
 
 constexpr int kVisibilityCheckBaseId = 11000;
-const glm::vec3 kHalfBodyColour{0.8f, 0.8f, 0.85f};
 const glm::vec3 kShotBodyColour{0.85f, 0.5f, 0.2f};
 constexpr char kShotBodyName[] = "Shot";
 
@@ -23,9 +23,10 @@ constexpr char kShotBodyName[] = "Shot";
 
 std::optional<PreviewShot> ShotOfScene(const Scene& scene) {
     if (!scene.results.hasShot) return std::nullopt;
-    PreviewShot shot{scene.results.shotMesh,     scene.results.shotShape,  scene.results.shotFaceNumbers,
-                     scene.results.halfShapes,   scene.results.shotVolume, scene.results.mouldedPartVolume,
-                     scene.results.usedShrinkage};
+    PreviewShot shot{scene.results.shotMesh,        scene.results.shotShape,
+                     scene.results.shotFaceNumbers, scene.results.halfShapes,
+                     scene.results.shotVolume,      scene.results.mouldedPartVolume,
+                     scene.results.usedShrinkage,   {}};
     // Kept for naming undercuts should the separation test find a collision; a missing
     // part keeps its number with no triangles.
     for (const SceneObject& part : scene.parts)
@@ -98,7 +99,8 @@ void PreviewPanel::FlushIfDirty() {
 
 void PreviewPanel::AddPreviewBodies() {
     for (size_t i = 0; i < pendingMeshes.size(); ++i)
-        previewCanvas->AddPreviewBody(pendingMeshes[i], PreviewHalfName(i), kHalfBodyColour);
+        previewCanvas->AddPreviewBody(pendingMeshes[i], PreviewHalfName(i),
+                                      glm::make_vec3(PreviewHalfColour(pendingMeshes[i]).data()));
     if (hasShot) previewCanvas->AddPreviewBody(shotMesh, kShotBodyName, kShotBodyColour);
     pendingMeshes.clear();
     for (size_t i = 0; i < visibilityChecks.size(); ++i) {

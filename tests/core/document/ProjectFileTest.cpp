@@ -30,7 +30,8 @@ const std::string kParameterBlock = "[parameters]\n"
                                     "gateOverrun      = 0.75\n"
                                     "subRunnerDiameter = 5\n"
                                     "ejectorDiameter   = 3\n"
-                                    "ejectorLength     = 25\n";
+                                    "ejectorLength     = 25\n"
+                                    "coreSplit        = false\n";
 
 class ProjectFileTest : public ::testing::Test {
 protected:
@@ -184,6 +185,23 @@ TEST_F(ProjectFileTest, GateOverrunSurvivesSaveAndOpen) {
     ProjectData read;
     ASSERT_TRUE(ReadProjectFile(folder.File("g.tvp"), read, error));
     EXPECT_EQ(read.parameters.gateOverrun, 1.25f);
+}
+
+TEST_F(ProjectFileTest, CoreSplitSurvivesAndIsOffInProjectsWrittenBeforeIt) {
+    ProjectData d;
+    d.parameters.coreSplit = true;
+    std::string error;
+    ASSERT_TRUE(WriteProjectFile(folder.File("split.tvp"), d, error));
+    ProjectData read;
+    ASSERT_TRUE(ReadProjectFile(folder.File("split.tvp"), read, error));
+    EXPECT_TRUE(read.parameters.coreSplit);
+
+    WriteFile(folder.File("old.tvp"),
+              "[project]\nversion = 2\n\n" + kParameterBlock.substr(0, kParameterBlock.find("coreSplit")));
+    ProjectData old;
+    old.parameters.coreSplit = true;
+    ASSERT_TRUE(ReadProjectFile(folder.File("old.tvp"), old, error)) << error;
+    EXPECT_FALSE(old.parameters.coreSplit);
 }
 
 TEST_F(ProjectFileTest, PathsOutsideTheProjectFolderAndMissingFiles) {

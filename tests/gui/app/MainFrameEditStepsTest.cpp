@@ -123,6 +123,7 @@ TEST_F(MainFrameEditSteps, EveryEditIsOneStepThatMovesTheMouldStateAndClearsRedo
          }},
         {"drop import", nullptr, [this] { frame->ImportDroppedFiles({WriteBoxPart(temp.Path(), "dropped.step")}); }},
         {"dimension field", nullptr, [this] { frame->ParameterField(ParameterId::GateDiameter)->SetValue("4"); }},
+        {"core and cavity split", nullptr, [this] { Tick(frame->CoreSplitBox()); }},
     };
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,6 +154,12 @@ TEST_F(MainFrameEditSteps, EveryEditIsOneStepThatMovesTheMouldStateAndClearsRedo
         frame = nullptr;
         PumpEvents();
     }
+}
+
+TEST_F(MainFrameEditSteps, NewDesignsSplitCoreAndCavity) {
+    MakeFrame(WriteBoxFixture(temp.Path(), "fixture"));
+    EXPECT_TRUE(frame->CoreSplitBox()->GetValue());
+    EXPECT_TRUE(frame->Current().coreSplit);
 }
 
 TEST_F(MainFrameEditSteps, ExitAfterChoosingAMaterialAsksFirst) {

@@ -1,12 +1,12 @@
 #include "gui/preview/PreviewScenario.h"
 #include "mould/GenerateMould.h"
 
-#include "preview/SimulationEntry.h"
-#include "widgets/RoundedButton.h"
-#include "widgets/Theme.h"
-#include "support/GuiTestSupport.h"
 #include "geometry/TessellateShape.h"
 #include "gl/GLCanvas.h"
+#include "preview/SimulationEntry.h"
+#include "support/GuiTestSupport.h"
+#include "widgets/RoundedButton.h"
+#include "widgets/Theme.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
@@ -18,7 +18,9 @@
 namespace tavrel::test {
 namespace {
 
-const glm::vec3 kHalfColour{0.8f, 0.8f, 0.85f};
+// Pale shades of the mouldability colours of the upper and the lower half.
+const glm::vec3 kUpperHalfColour{0.51f, 0.65f, 0.875f};
+const glm::vec3 kLowerHalfColour{0.525f, 0.79f, 0.55f};
 const glm::vec3 kShotColour{0.85f, 0.5f, 0.2f};
 
 struct CheckView {
@@ -81,17 +83,18 @@ TEST_F(PreviewPanelTest, ListsTheGeneratedBodiesWithHalfAHiddenAndDrawsHalfBAndT
     const glm::vec3 halfBTop{40, 0, 30};
     FramePixels pixels = RenderCanvas();
     EXPECT_TRUE(Near(pixels.At(CanvasPixelOf(shotTop)), LitColour(kShotColour, {0, 1, 0}, shotTop), 3));
-    EXPECT_TRUE(Near(pixels.At(CanvasPixelOf(halfBTop)), LitColour(kHalfColour, {0, 1, 0}, halfBTop), 3));
+    EXPECT_TRUE(Near(pixels.At(CanvasPixelOf(halfBTop)), LitColour(kLowerHalfColour, {0, 1, 0}, halfBTop), 3));
 
     // Ticking Half A covers both; unticking the shot opens the cavity it stood in.
     SetCheck(panel->VisibilityChecks()[0], true);
     const glm::vec3 halfATop{40, 30, 30};
     pixels = RenderCanvas();
-    EXPECT_TRUE(Near(pixels.At(CanvasPixelOf(halfATop)), LitColour(kHalfColour, {0, 1, 0}, halfATop), 3));
+    EXPECT_TRUE(Near(pixels.At(CanvasPixelOf(halfATop)), LitColour(kUpperHalfColour, {0, 1, 0}, halfATop), 3));
     SetCheck(panel->VisibilityChecks()[0], false);
     SetCheck(panel->VisibilityChecks()[2], false);
     const glm::vec3 cavityFloor{0, -5, 0};
-    EXPECT_TRUE(Near(RenderCanvas().At(CanvasPixelOf(cavityFloor)), LitColour(kHalfColour, {0, 1, 0}, cavityFloor), 3));
+    EXPECT_TRUE(
+        Near(RenderCanvas().At(CanvasPixelOf(cavityFloor)), LitColour(kLowerHalfColour, {0, 1, 0}, cavityFloor), 3));
     EXPECT_FALSE(canvas->PreviewBodies()[2].visible);
 }
 

@@ -32,7 +32,10 @@ TEST(BatchOptions, ParsesTheCommandLine) {
     EXPECT_EQ(options->lift, 0.5);
     EXPECT_TRUE(options->json);
     EXPECT_EQ(options->command, BatchCommand::Generate);
+    EXPECT_FALSE(options->coreSplit) << "the project's choice";
     EXPECT_TRUE(ParseBatchOptions({"--help"}, error)->help);
+    EXPECT_EQ(ParseBatchOptions({"generate", "p.tvp", "--out", "x", "--core-split", "on"}, error)->coreSplit, true);
+    EXPECT_EQ(ParseBatchOptions({"generate", "p.tvp", "--out", "x", "--core-split", "off"}, error)->coreSplit, false);
 
     const auto advise = ParseBatchOptions({"advise", "cup.step", "--fail-below", "0.5", "--json"}, error);
     ASSERT_TRUE(advise) << error;
@@ -55,6 +58,9 @@ TEST(BatchOptions, ParsesTheCommandLine) {
         {{"advise", "p.tvp", "--shrinkage", "1"}, "--shrinkage does not apply to advise"},
         {{"advise", "a.stl", "b.stl"}, "unexpected argument 'b.stl'"},
         {{"advise", "a.stl", "--fail-below"}, "--fail-below needs a value"},
+        {{"generate", "p.tvp", "--out", "x", "--core-split", "yes"}, "--core-split needs on or off"},
+        {{"generate", "p.tvp", "--out", "x", "--core-split"}, "--core-split needs on or off"},
+        {{"advise", "p.tvp", "--core-split", "on"}, "--core-split does not apply to advise"},
     };
     for (const auto& [arguments, message] : bad) {
         EXPECT_FALSE(ParseBatchOptions(arguments, error));
@@ -211,7 +217,8 @@ TEST_F(BatchReportTest, EachCutHasItsVerdictAndEachPartItsFindings) {
              "\"verdict\":\"failed\",\"reason\":\"not closed\"}",
              "\"parts\":[{\"object\":1,\"file\":\"" + folder.File("part.stl") +
                  "\",\"checked\":true,\"closed\":false,\"valid\":true,\"selfIntersecting\":false,\"repaired\":true,"
-                 "\"repairs\":\"42 vertices merged\",\"sealedVoidVolume\":0,\"warnings\":[\"Non-manifold mesh\"]}]"}) {
+                 "\"repairs\":\"42 vertices merged\",\"sealedVoidVolume\":0,\"warnings\":[\"Non-manifold mesh\"],"
+                 "\"undercuts\":[]}]"}) {
         EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
     }
 
