@@ -156,6 +156,27 @@ std::string Point(const std::array<double, 3>& p) {
     return "(" + coordinate(p[0]) + ", " + coordinate(p[1]) + ", " + coordinate(p[2]) + ")";
 }
 
+// Whether the part meets the parting plane at its widest: no face facing down above the plane
+// and none facing up below it. Such parts hold no material across the plane and trap none,
+// so the split is the plain one.
+bool PartedAtThePlane(const TopoDS_Shape& part) {
+    const std::optional<TopoDS_Shape> divided = DivideAtSilhouettes(part);
+    if (!divided) return false;
+    const Bnd_Box whole = BoxOf(*divided);
+    if (whole.IsVoid()) return true;
+    const double tolerance = 1e-7 * std::sqrt(whole.SquareExtent()) + 1e-7;
+    for (TopExp_Explorer faceIt(*divided, TopAbs_FACE); faceIt.More(); faceIt.Next()) {
+        const PullFacing facing = FacingOf(faceIt.Current());
+        if (facing == PullFacing::Vertical) continue;
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(faceIt.Current(), box, false, false);
+        if (box.IsVoid()) continue;
+        if (facing == PullFacing::Down && box.CornerMax().Y() > tolerance) return false;
+        if (facing == PullFacing::Up && box.CornerMin().Y() < -tolerance) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 CoreSplit SplitCoreAndCavity(const TopoDS_Shape& upper, const TopoDS_Shape& lower,
@@ -175,8 +196,14 @@ CoreSplit SplitCoreAndCavity(const TopoDS_Shape& upper, const TopoDS_Shape& lowe
         double x0, y0, z0, x1, y1, z1;
         block.Get(x0, y0, z0, x1, y1, z1);
 
-        std::vector<TopoDS_Shape> downs, ups;
         split.parts.resize(parts.size());
+        if (std::all_of(parts.begin(), parts.end(),
+                        [](const TopoDS_Shape& part) { return !HasSolid(part) || PartedAtThePlane(part); })) {
+            split.upper = upper;
+            split.lower = lower;
+            return split;
+        }
+        std::vector<TopoDS_Shape> downs, ups;
         std::vector<TopoDS_Shape> cutWith = parts;
         for (size_t n = 0; n < parts.size(); ++n) {
             if (!HasSolid(parts[n])) continue;
