@@ -1,3 +1,4 @@
+#include "analysis/PartMouldability.h"
 #include "analysis/SeparationTest.h"
 #include "document/FeedParameters.h"
 #include "mould/GenerateMould.h"
@@ -83,6 +84,9 @@ TEST(CoreSplitRealFiles, NoLoosePiecesAndTheSeparationTestAgreesWithTheTrappedMa
         const SeparationResult separation =
             RunSeparationTest(scene.results.shotShape, scene.results.halfShapes, PreviewSeparationSettings(0.05));
         EXPECT_EQ(separation.status == 2, !scene.results.undercuts.empty()) << closing;
+        // The quick check on the part's triangles reads the same rule.
+        const MouldabilityReport quick = AnalysePart(part, 1.0);
+        EXPECT_EQ(quick.undercutArea > 1.0, !scene.results.undercuts.empty()) << quick.undercutArea << " mm²";
     }
 }
 
