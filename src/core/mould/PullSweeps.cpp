@@ -149,8 +149,8 @@ bool Valid(const TopoDS_Shape& shape) {
     return solid.More() && BRepCheck_Analyzer(shape).IsValid();
 }
 
-// The part fused with the prisms of its faces that face `facing`, swept `length` along
-// `direction`; null when the kernel fails or the result is not a valid solid.
+// The part fused with the prisms of the given faces of it swept `along`; null when the
+// kernel fails or the result is not a valid solid.
 TopoDS_Shape Sweep(const TopoDS_Shape& part, const std::vector<TopoDS_Shape>& faces, const gp_Vec& along) {
     if (faces.empty()) return part;
     BRepPrimAPI_MakePrism prisms(CompoundOf(faces), along);
