@@ -8,13 +8,11 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
-#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
-#include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -64,12 +62,9 @@ std::optional<TopoDS_Shape> Boolean(Op op, const TopoDS_Shape& a, const TopoDS_S
 
 bool HasSolid(const TopoDS_Shape& shape) { return !shape.IsNull() && TopExp_Explorer(shape, TopAbs_SOLID).More(); }
 
-TopoDS_Compound CompoundOf(const std::vector<TopoDS_Shape>& shapes) {
+TopoDS_Compound EmptyCompound() {
     TopoDS_Compound compound;
-    BRep_Builder builder;
-    builder.MakeCompound(compound);
-    for (const TopoDS_Shape& shape : shapes)
-        if (HasSolid(shape)) builder.Add(compound, shape);
+    BRep_Builder().MakeCompound(compound);
     return compound;
 }
 
@@ -78,7 +73,7 @@ std::optional<TopoDS_Shape> Union(const std::vector<TopoDS_Shape>& shapes) {
     std::vector<TopoDS_Shape> solid;
     for (const TopoDS_Shape& shape : shapes)
         if (HasSolid(shape)) solid.push_back(shape);
-    if (solid.empty()) return CompoundOf({});
+    if (solid.empty()) return EmptyCompound();
     TopoDS_Shape united = solid.front();
     for (size_t i = 1; i < solid.size(); ++i) {
         const std::optional<TopoDS_Shape> next = Boolean(Op::Fuse, united, solid[i]);
@@ -94,24 +89,13 @@ std::optional<TopoDS_Shape> Minus(const TopoDS_Shape& a, const TopoDS_Shape& b) 
     return Boolean(Op::Cut, a, b);
 }
 std::optional<TopoDS_Shape> And(const TopoDS_Shape& a, const TopoDS_Shape& b) {
-    if (!HasSolid(a) || !HasSolid(b)) return CompoundOf({});
+    if (!HasSolid(a) || !HasSolid(b)) return EmptyCompound();
     return Boolean(Op::Common, a, b);
 }
 std::optional<TopoDS_Shape> With(const TopoDS_Shape& a, const TopoDS_Shape& b) {
     if (!HasSolid(a)) return b;
     if (!HasSolid(b)) return a;
     return Boolean(Op::Fuse, a, b);
-}
-
-// The half with the faces its pieces were joined along merged, when that keeps it valid.
-TopoDS_Shape Tidy(const TopoDS_Shape& half) {
-    try {
-        ShapeUpgrade_UnifySameDomain unify(half, true, true, false);
-        unify.Build();
-        if (HasSolid(unify.Shape()) && BRepCheck_Analyzer(unify.Shape()).IsValid()) return unify.Shape();
-    } catch (const Standard_Failure&) {
-    }
-    return half;
 }
 
 Bnd_Box BoxOf(const TopoDS_Shape& shape) {
@@ -229,8 +213,8 @@ CoreSplit SplitCoreAndCavity(const TopoDS_Shape& upper, const TopoDS_Shape& lowe
         const std::optional<TopoDS_Shape> newUpper = With(*upperKept, *core), newLower = With(*lowerKept, *cavity);
         if (!newUpper || !newLower || !HasSolid(*newUpper) || !HasSolid(*newLower))
             return fail("the kernel could not join the moved material to its half");
-        split.upper = Tidy(*newUpper);
-        split.lower = Tidy(*newLower);
+        split.upper = MergeSameDomainFaces(*newUpper);
+        split.lower = MergeSameDomainFaces(*newLower);
 
         // Material under one part and over another (or the same) is trapped.
         const std::optional<TopoDS_Shape> both = And(*up, *down);

@@ -165,14 +165,21 @@ TopoDS_Shape Sweep(const TopoDS_Shape& part, const std::vector<TopoDS_Shape>& fa
     fuse.SetRunParallel(false);
     fuse.Build();
     if (!fuse.IsDone() || fuse.HasErrors()) return {};
-    TopoDS_Shape swept = fuse.Shape();
-    ShapeUpgrade_UnifySameDomain unify(swept, true, true, false);
-    unify.Build();
-    if (Valid(unify.Shape())) return unify.Shape();
+    const TopoDS_Shape swept = MergeSameDomainFaces(fuse.Shape());
     return Valid(swept) ? swept : TopoDS_Shape{};
 }
 
 } // namespace
+
+TopoDS_Shape MergeSameDomainFaces(const TopoDS_Shape& shape) {
+    try {
+        ShapeUpgrade_UnifySameDomain unify(shape, true, true, false);
+        unify.Build();
+        if (Valid(unify.Shape())) return unify.Shape();
+    } catch (const Standard_Failure&) {
+    }
+    return shape;
+}
 
 PullFacing FacingOf(const TopoDS_Shape& shape) {
     const TopoDS_Face& face = TopoDS::Face(shape);
@@ -238,10 +245,7 @@ PullSweeps SweepAlongPull(const TopoDS_Shape& part, double bottom, double top) {
     PullSweeps sweeps;
     try {
         // A mesh part's triangles that lie in one plane sweep as one face.
-        TopoDS_Shape merged = part;
-        ShapeUpgrade_UnifySameDomain unify(part, true, true, false);
-        unify.Build();
-        if (Valid(unify.Shape())) merged = unify.Shape();
+        const TopoDS_Shape merged = MergeSameDomainFaces(part);
         size_t faces = 0;
         for (TopExp_Explorer faceIt(merged, TopAbs_FACE); faceIt.More(); faceIt.Next())
             ++faces;

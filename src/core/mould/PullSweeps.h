@@ -12,6 +12,10 @@ enum class PullFacing { Up, Down, Vertical, Mixed };
 
 PullFacing FacingOf(const TopoDS_Shape& face);
 
+// The shape with neighbouring faces that lie on one surface merged into one, when that
+// leaves a valid solid; otherwise the shape as it was.
+TopoDS_Shape MergeSameDomainFaces(const TopoDS_Shape& shape);
+
 // The part with every curved face that turns from facing down to facing up divided where
 // it turns, so that each face of the result faces one way. Nothing when a face turns along
 // a line that is not one of its surface's iso-lines (or the kernel fails): such a face
