@@ -13,20 +13,6 @@ bool ValidMelt(const PowerLaw& melt) {
     return melt.consistency >= 0.0 && std::isfinite(melt.consistency) && melt.index > 0.0 && std::isfinite(melt.index);
 }
 
-bool Matches(const FlowTree& tree, const FlowSolution& solution) {
-    return solution.nodes.size() == tree.nodes.size() && tree.root < tree.nodes.size();
-}
-
-std::vector<size_t> Parents(const FlowTree& tree) {
-    std::vector<size_t> parents(tree.nodes.size(), kNoFlowNode);
-    for (size_t index = 0; index < tree.nodes.size(); ++index) {
-        for (size_t child : tree.nodes[index].children) {
-            if (child < parents.size()) parents[child] = index;
-        }
-    }
-    return parents;
-}
-
 } // namespace
 
 double RoundChannelCoefficient(const PowerLaw& melt, double length, double radius) {
@@ -134,50 +120,6 @@ std::optional<FlowSolution> Solve(const FlowTree& tree, const PowerLaw& melt, do
     solution.inletPressure = solution.nodes[tree.root].inletPressure;
     solution.imbalance = (slowest - fastest) / slowest;
     return solution;
-}
-
-std::optional<DominantSegment> FindDominantSegment(const FlowTree& tree, const FlowSolution& solution, size_t leaf) {
-    if (!Matches(tree, solution) || leaf >= tree.nodes.size() || !tree.nodes[leaf].children.empty() ||
-        !(solution.inletPressure > 0.0)) {
-        return std::nullopt;
-    }
-    const std::vector<size_t> parents = Parents(tree);
-    DominantSegment dominant;
-    size_t node = leaf;
-    // The bound only matters for a tree that is not the one solved.
-    for (size_t steps = 0; steps < tree.nodes.size() && node != kNoFlowNode; ++steps, node = parents[node]) {
-        const double share = solution.nodes[node].pressureDrop / solution.inletPressure;
-        if (dominant.node == kNoFlowNode || share > dominant.share) dominant = DominantSegment{node, share};
-    }
-    if (node != kNoFlowNode) return std::nullopt;
-    return dominant;
-}
-
-std::optional<double> BalancingRadius(const FlowTree& tree, const FlowSolution& solution, const PowerLaw& melt,
-                                      size_t node, double segmentLength) {
-    const size_t count = tree.nodes.size();
-    if (!Matches(tree, solution) || node >= count) return std::nullopt;
-    const std::vector<size_t> parents = Parents(tree);
-    size_t head = node;
-    for (size_t steps = 0;
-         steps < count && parents[head] != kNoFlowNode && tree.nodes[parents[head]].children.size() == 1; ++steps) {
-        head = parents[head];
-    }
-    if (parents[head] == kNoFlowNode) return std::nullopt;
-    const std::vector<size_t>& branches = tree.nodes[parents[head]].children;
-    if (branches.size() < 2) return std::nullopt;
-
-    double siblingSum = 0.0;
-    for (size_t branch : branches) {
-        if (branch >= count) return std::nullopt;
-        if (branch != head) siblingSum += solution.nodes[branch].equivalentCoefficient;
-    }
-    const double rest = solution.nodes[head].equivalentCoefficient - tree.nodes[node].coefficient;
-    const double target = siblingSum / double(branches.size() - 1) - rest;
-    // A round segment of fixed length has c = c(1 mm)·R^−(3n+1).
-    const double atUnitRadius = RoundChannelCoefficient(melt, segmentLength, 1.0);
-    if (!(target > 0.0) || !(atUnitRadius > 0.0) || !std::isfinite(atUnitRadius)) return std::nullopt;
-    return std::pow(atUnitRadius / target, 1.0 / (3.0 * melt.index + 1.0));
 }
 
 std::optional<double> CoolingTime(double wallThickness, double diffusivity, double meltTemperature,

@@ -76,23 +76,6 @@ struct FlowSolution {
 // so only n is read from the melt.
 std::optional<FlowSolution> Solve(const FlowTree& tree, const PowerLaw& melt, double totalFlowRate);
 
-struct DominantSegment {
-    size_t node = kNoFlowNode;
-    double share = 0.0; // of the pressure from the root to the leaf
-};
-
-// The node on the way from the root to the leaf whose own segments drop the most pressure:
-// the one to widen first when the pressure is too high.
-std::optional<DominantSegment> FindDominantSegment(const FlowTree& tree, const FlowSolution& solution, size_t leaf);
-
-// The radius of a round segment of the given length, standing for the node's own segments,
-// that makes the equivalent coefficient of the node's branch (from the nearest branching
-// point above it) the mean of its sibling branches', so that a starving branch takes their
-// mean share of the flow. Nothing when the branch has no siblings or the rest of the branch
-// alone resists more than that mean.
-std::optional<double> BalancingRadius(const FlowTree& tree, const FlowSolution& solution, const PowerLaw& melt,
-                                      size_t node, double segmentLength);
-
 // Time for the centre of a wall cooled from both faces to reach the ejection temperature,
 // the first term of the plate's conduction series: s²/(π²·α)·ln[(4/π)·(Tm − Tw)/(Te − Tw)].
 // Thickness in mm, diffusivity in mm²/s, temperatures in °C, time in s. Nothing unless

@@ -28,8 +28,9 @@ MouldabilityOverlay::ShapeKey MouldabilityOverlay::KeyOf(const SceneObject& part
 
 MouldabilityOverlay::Entry MouldabilityOverlay::Analyse(size_t index, const SceneObject& part, const ShapeKey& key) {
     const MouldabilityReport report = AnalysePart(part, key.verticalBelowDeg);
-    Entry entry{index, key,       nextRevision++, ClassesOfPartTriangles(part, report.classes),
-                {},    part.posX, part.posY,      part.posZ};
+    Entry entry{index,     key,       nextRevision++, ClassesOfPartTriangles(part, report.classes), {}, {},
+                part.posX, part.posY, part.posZ};
+    entry.bands = FaceClassBands(entry.classes);
     for (const auto& loop : report.partingLine.loops) {
         for (size_t p = 0; p + 1 < loop.size(); ++p) {
             for (const auto* point : {&loop[p], &loop[p + 1]})
@@ -58,7 +59,7 @@ std::vector<PartMouldabilityView> MouldabilityOverlay::Update(const std::vector<
     for (const Entry& entry : entries) {
         const SceneObject& part = parts[entry.part];
         const float shift[3] = {part.posX - entry.posX, part.posY - entry.posY, part.posZ - entry.posZ};
-        PartMouldabilityView view{entry.part, entry.revision, &entry.classes, entry.lines};
+        PartMouldabilityView view{entry.part, entry.revision, &entry.classes, &entry.bands, entry.lines};
         for (size_t i = 0; i < view.partingLines.size(); ++i)
             view.partingLines[i] += shift[i % 3];
         views.push_back(std::move(view));

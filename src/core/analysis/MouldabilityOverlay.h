@@ -13,6 +13,7 @@ struct PartMouldabilityView {
     size_t part = 0;                                 // index into the parts
     uint64_t revision = 0;                           // changes whenever `classes` may have
     const std::vector<FaceClass>* classes = nullptr; // one per triangle of the part's indices
+    const std::vector<uint8_t>* bands = nullptr;     // the classes as bands of kFaceClasses
     std::vector<float> partingLines;                 // world xyz, two points a segment
 };
 
@@ -44,6 +45,7 @@ private:
         ShapeKey key;
         uint64_t revision = 0;
         std::vector<FaceClass> classes;
+        std::vector<uint8_t> bands;
         std::vector<float> lines; // as analysed
         float posX = 0, posY = 0, posZ = 0;
     };

@@ -5,9 +5,11 @@
 
 #include <glm/glm.hpp>
 
+#include <algorithm>
+
 namespace tavrel {
 
-std::vector<FaceClass> ClassesOfPartTriangles(const SceneObject& part, const std::vector<FaceClass>& welded) {
+std::vector<int64_t> WeldedTriangleOfPartTriangles(const SceneObject& part) {
     // The same world corners WorldTriangles welds: a triangle survives it exactly when its
     // indices are in range and its three corners land on different points.
     const glm::mat4 model = ModelMatrix(part);
@@ -17,29 +19,52 @@ std::vector<FaceClass> ClassesOfPartTriangles(const SceneObject& part, const std
         world[v] = glm::vec3(
             model * glm::vec4(part.positions[3 * v], part.positions[3 * v + 1], part.positions[3 * v + 2], 1.0f));
 
-    std::vector<FaceClass> classes;
-    classes.reserve(part.indices.size() / 3);
-    size_t next = 0;
+    std::vector<int64_t> welded;
+    welded.reserve(part.indices.size() / 3);
+    int64_t next = 0;
     for (size_t t = 0; t + 2 < part.indices.size(); t += 3) {
         const uint32_t a = part.indices[t], b = part.indices[t + 1], c = part.indices[t + 2];
         const bool kept = a < vertexCount && b < vertexCount && c < vertexCount && world[a] != world[b] &&
                           world[b] != world[c] && world[a] != world[c];
-        classes.push_back(kept && next < welded.size() ? welded[next] : FaceClass::Vertical);
-        if (kept) ++next;
+        welded.push_back(kept ? next++ : -1);
     }
+    return welded;
+}
+
+std::vector<FaceClass> ClassesOfPartTriangles(const SceneObject& part, const std::vector<FaceClass>& welded) {
+    std::vector<FaceClass> classes;
+    for (const int64_t t : WeldedTriangleOfPartTriangles(part))
+        classes.push_back(t >= 0 && static_cast<size_t>(t) < welded.size() ? welded[static_cast<size_t>(t)]
+                                                                           : FaceClass::Vertical);
     return classes;
 }
 
-ClassBatches GroupTrianglesByClass(const std::vector<uint32_t>& indices, const std::vector<FaceClass>& classes) {
-    ClassBatches batches;
-    batches.indices.reserve(indices.size());
-    for (size_t group = 0; group < kFaceClasses.size(); ++group) {
-        const size_t before = batches.indices.size();
-        for (size_t t = 0; t < classes.size() && 3 * t + 2 < indices.size(); ++t) {
-            if (classes[t] != kFaceClasses[group]) continue;
-            batches.indices.insert(batches.indices.end(), indices.begin() + 3 * t, indices.begin() + 3 * t + 3);
-        }
-        batches.counts[group] = batches.indices.size() - before;
+std::vector<uint8_t> FaceClassBands(const std::vector<FaceClass>& classes) {
+    std::vector<uint8_t> bands;
+    bands.reserve(classes.size());
+    for (const FaceClass faceClass : classes)
+        bands.push_back(static_cast<uint8_t>(std::find(kFaceClasses.begin(), kFaceClasses.end(), faceClass) -
+                                             kFaceClasses.begin()));
+    return bands;
+}
+
+BandBatches GroupTrianglesByBand(const std::vector<uint32_t>& indices, const std::vector<uint8_t>& bands,
+                                 size_t bandCount) {
+    BandBatches batches;
+    batches.counts.assign(bandCount, 0);
+    std::vector<size_t> first(bandCount + 1, 0);
+    for (size_t t = 0; t < bands.size() && 3 * t + 2 < indices.size(); ++t)
+        if (bands[t] < bandCount) ++first[bands[t] + 1];
+    for (size_t band = 0; band < bandCount; ++band) {
+        batches.counts[band] = 3 * first[band + 1];
+        first[band + 1] = first[band] + batches.counts[band];
+    }
+    batches.indices.resize(first[bandCount]);
+    for (size_t t = 0; t < bands.size() && 3 * t + 2 < indices.size(); ++t) {
+        if (bands[t] >= bandCount) continue;
+        size_t& at = first[bands[t]];
+        std::copy(indices.begin() + 3 * t, indices.begin() + 3 * t + 3, batches.indices.begin() + at);
+        at += 3;
     }
     return batches;
 }

@@ -137,7 +137,13 @@ MaterialRegion RegionOf(const TopoDS_Shape& solid, const std::vector<TopoDS_Shap
 std::string Point(const std::array<double, 3>& p) {
     // No "-0.0" for a coordinate that rounds to nothing.
     auto coordinate = [](double value) { return FormatFixed(std::abs(value) < 0.05 ? 0.0 : value, 1); };
-    return "(" + coordinate(p[0]) + ", " + coordinate(p[1]) + ", " + coordinate(p[2]) + ")";
+    std::string text = "(";
+    text += coordinate(p[0]);
+    text += ", ";
+    text += coordinate(p[1]);
+    text += ", ";
+    text += coordinate(p[2]);
+    return text + ")";
 }
 
 // Whether the part meets the parting plane at its widest: no face facing down above the plane

@@ -136,6 +136,9 @@ public:
     // Turns each selected part to the pull direction with the least undercut.
     void OnOrientForMoulding();
     void OnCheckMouldability(bool on);
+    // Colours the selected parts (all when none is) by their wall thickness and lists their
+    // thin and thick regions; thin is below the design plastic's practical minimum.
+    void OnWallThickness(bool on);
     void OnEditSprue();
     // Turns the tool on (only `buttonId` shown active) or, when already on, back to Select.
     void ToggleToolMode(InteractionMode mode, int buttonId);
@@ -171,6 +174,9 @@ public:
     PreviewPanel* PreviewPage() const { return previewPage; }
     ToolTile* MouldabilityTile() const { return mouldabilityTile; }
     ColourLegend* MouldabilityLegend() const { return mouldabilityLegend; }
+    ToolTile* WallThicknessTile() const { return thicknessTile; }
+    ColourLegend* WallThicknessLegend() const { return thicknessLegend; }
+    wxStaticText* WallThicknessList() const { return thicknessList; }
     // The "Settings" toggle and the settings panel of a card, in card order (sprues first).
     wxToggleButton* SettingsToggle(size_t card) const { return cards.at(card).toggle; }
     wxPanel* SettingsPanel(size_t card) const { return cards.at(card).settings; }
@@ -200,6 +206,11 @@ private:
     wxPanel* CreateModelTools(wxWindow* parent);
     wxPanel* CreateSplitCard(wxWindow* parent);
     void AddMouldabilityTools(wxWindow* block, wxBoxSizer* column);
+    void AddWallThicknessTools(wxWindow* block, wxBoxSizer* column);
+    // The design plastic's practical thinnest wall, 0 when none is chosen.
+    double ThinWallBelow() const;
+    // Brings what depends on the design's plastic up to date after it changed.
+    void DesignMaterialChanged();
     // The selected parts that have geometry, in selection order.
     std::vector<size_t> SelectedPartsWithGeometry() const;
     // Below this draft a face counts as vertical: the draft check's fail threshold.
@@ -282,6 +293,9 @@ private:
     std::string designMaterial; // the project's plastic, kept through loading and saving
     ToolTile* mouldabilityTile = nullptr;
     ColourLegend* mouldabilityLegend = nullptr;
+    ToolTile* thicknessTile = nullptr;
+    ColourLegend* thicknessLegend = nullptr;
+    wxStaticText* thicknessList = nullptr;
     std::map<int, std::function<void(bool)>> toolButtonCallbacks;
     std::vector<ToolCard> cards;
 };

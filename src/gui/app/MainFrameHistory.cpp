@@ -38,6 +38,7 @@ void MainFrame::ApplySettings(const DesignSettings& settings) {
     designMaterial = settings.material;
     if (shrinkageCard && shrinkageCard->Value() != settings.shrinkage) shrinkageCard->SetValue(settings.shrinkage);
     if (shrinkageCard) shrinkageCard->SetMaterial(designMaterial);
+    DesignMaterialChanged();
     if (coreSplitBox) coreSplitBox->SetValue(settings.coreSplit);
 }
 

@@ -49,5 +49,6 @@ inline constexpr int LocateMissingParts = 6145;
 inline constexpr int PlaceOnPartingPlane = 6146;
 inline constexpr int OrientForMoulding = 6147;
 inline constexpr int CheckMouldability = 6148;
+inline constexpr int WallThickness = 6149;
 
 } // namespace tavrel::FrameId

@@ -61,7 +61,10 @@ wxPanel* MainFrame::CreateLeftPanel(wxWindow* parent) {
         cardColumn->Add(card, 0, wxEXPAND | wxTOP, 8);
     shrinkageCard = new ShrinkageCard(cardScroller, materials);
     shrinkageCard->onLayoutChanged = [this] { RelayoutColumn(shrinkageCard); };
-    shrinkageCard->onMaterialChosen = [this](const std::string& name) { designMaterial = name; };
+    shrinkageCard->onMaterialChosen = [this](const std::string& name) {
+        designMaterial = name;
+        DesignMaterialChanged();
+    };
     shrinkageCard->onChanged = [this](const std::string& mergeKey) { CommitStep("Change Shrinkage", mergeKey); };
     cardColumn->Add(shrinkageCard, 0, wxEXPAND | wxTOP, 8);
     cardColumn->Add(CreateSplitCard(cardScroller), 0, wxEXPAND | wxTOP, 8);
@@ -119,8 +122,11 @@ wxPanel* MainFrame::CreateModelTools(wxWindow* parent) {
                 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     column->AddSpacer(4);
     column->Add(tileRow({{FrameId::Center, "Center", false, "res/icons/focus-centered.svg"},
-                         {FrameId::Pattern, "Pattern", true, "res/icons/pattern.svg"},
-                         {FrameId::CheckMouldability, "Mouldability", true, ""}}),
+                         {FrameId::Pattern, "Pattern", true, "res/icons/pattern.svg"}}),
+                0, wxEXPAND | wxLEFT | wxRIGHT, 12);
+    column->AddSpacer(4);
+    column->Add(tileRow({{FrameId::CheckMouldability, "Mouldability", true, ""},
+                         {FrameId::WallThickness, "Wall Thickness", true, ""}}),
                 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     column->AddSpacer(14);
 
@@ -139,6 +145,7 @@ wxPanel* MainFrame::CreateModelTools(wxWindow* parent) {
                          {FrameId::OrientForMoulding, "Orient for Moulding", false, ""}}),
                 0, wxEXPAND | wxLEFT | wxRIGHT, 12);
     AddMouldabilityTools(block, column);
+    AddWallThicknessTools(block, column);
     column->AddSpacer(10);
     block->SetSizer(column);
     return block;

@@ -47,6 +47,7 @@ void MainFrame::BuildMenuBars() {
     model->Append(FrameId::PlaceOnPartingPlane, "Place on Parting Plane");
     model->Append(FrameId::OrientForMoulding, "Orient for Moulding");
     model->AppendCheckItem(FrameId::CheckMouldability, "Check Mouldability");
+    model->AppendCheckItem(FrameId::WallThickness, "Wall Thickness");
 
     prepareMenuBar = new wxMenuBar;
     prepareMenuBar->Append(file, "&File");
@@ -79,6 +80,8 @@ void MainFrame::BindCommands() {
     Bind(
         wxEVT_MENU, [this](wxCommandEvent& event) { OnCheckMouldability(event.IsChecked()); },
         FrameId::CheckMouldability);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent& event) { OnWallThickness(event.IsChecked()); }, FrameId::WallThickness);
     onMenu(wxID_UNDO, &MainFrame::OnUndo);
     onMenu(wxID_REDO, &MainFrame::OnRedo);
     // A second shortcut for Redo; a menu item shows only one.

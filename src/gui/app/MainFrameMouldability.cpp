@@ -98,6 +98,7 @@ void MainFrame::OnOrientForMoulding() {
 }
 
 void MainFrame::OnCheckMouldability(bool on) {
+    if (on && viewport->WallThicknessShown()) OnWallThickness(false);
     mouldabilityTile->SetActive(on);
     prepareMenuBar->Check(FrameId::CheckMouldability, on);
     mouldabilityLegend->Show(on);

@@ -58,6 +58,7 @@ void MainFrame::SetParameterFields(const MouldParameters& parameters) {
         shrinkageCard->SetMaterial(designMaterial);
         shrinkageCard->SetValue(parameters.shrinkage);
     }
+    DesignMaterialChanged();
     if (coreSplitBox) coreSplitBox->SetValue(parameters.coreSplit);
 }
 

@@ -58,6 +58,9 @@ void MainFrame::BindToolCommands() {
     Bind(
         wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) { OnCheckMouldability(event.GetInt() != 0); },
         FrameId::CheckMouldability);
+    Bind(
+        wxEVT_TOGGLEBUTTON, [this](wxCommandEvent& event) { OnWallThickness(event.GetInt() != 0); },
+        FrameId::WallThickness);
     onToggle(FrameId::AlignFace, toggleMode(M::AlignFace, FrameId::AlignFace));
     onToggle(FrameId::AlignMidplane, toggleMode(M::AlignMidplane, FrameId::AlignMidplane));
 

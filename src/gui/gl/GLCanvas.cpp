@@ -147,6 +147,7 @@ void GLCanvas::ReleaseGpuResources() {
     DeleteGpuMesh(interferenceOverlay.mesh);
     DeleteDraftOverlay();
     DeleteMouldability();
+    DeleteBandedParts(thicknessBatches);
     DeleteGpuMesh(scene.sprue.bodyMesh);
     DeleteGpuMesh(scene.sprue.coldSlugMesh);
     for (RunnerPoint& runner : scene.runnerPoints) {

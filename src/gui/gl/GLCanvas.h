@@ -23,6 +23,7 @@
 
 #include "analysis/DraftAnalysis.h"
 #include "analysis/MouldabilityOverlay.h"
+#include "analysis/ThicknessOverlay.h"
 #include "document/FeedParameters.h"
 #include "document/MeshUploader.h"
 #include "document/UserPrompts.h"
@@ -78,15 +79,16 @@ struct DraftOverlayState {
     std::vector<DraftOverlayBatch> batches;
 };
 
-// "Check Mouldability" on one part: a second vertex array over the part's vertices whose
-// index buffer holds its triangles grouped by class.
-struct MouldabilityBatches {
+// A part drawn in colours by triangle ("Check Mouldability", "Wall Thickness"): a second
+// vertex array over the part's vertices whose index buffer holds its triangles grouped by band.
+struct BandedPart {
     GLuint vertexArray = 0;
     GLuint indexBuffer = 0;
     GLuint partVertexBuffer = 0; // the buffer the vertex array reads
-    uint64_t revision = 0;       // of the classes uploaded
-    std::array<size_t, 4> counts{};
+    uint64_t revision = 0;       // of the bands uploaded
+    std::vector<size_t> counts;  // indices per band
 };
+using BandedParts = std::unordered_map<size_t, BandedPart>; // by part index
 
 // Where the halves collide with the shot in the separation test.
 struct InterferenceOverlay {
@@ -144,6 +146,18 @@ public:
     bool MouldabilityShown() const { return mouldabilityShown; }
     // What the last frame showed.
     const std::vector<PartMouldabilityView>& MouldabilityViews() const { return mouldabilityViews; }
+
+    // --- Wall Thickness
+    // While shown, the selected parts (all when none is) are drawn in the colours of their
+    // wall thickness; walls below `thinBelow` mm count as thin (0: none does).
+    void ShowWallThickness(bool shown, double thinBelow);
+    bool WallThicknessShown() const { return thicknessShown; }
+    // What the last frame showed; brought up to date first, so it can be read before a paint.
+    const std::vector<PartThicknessView>& WallThicknessViews();
+    // Told the list of the parts on show (ThicknessListText) whenever it changes.
+    void SetWallThicknessListener(std::function<void(const std::string&)> listener) {
+        thicknessListener = std::move(listener);
+    }
 
     // --- Preview page
     // Uploads a display copy of the mesh as a visible body with identity placement; returns its index.
@@ -237,10 +251,20 @@ private:
     void DeleteDraftOverlay();
     // Brings the classes and their index buffers up to date with the parts' placements.
     void SyncMouldability();
-    void UploadMouldabilityBatches(const SceneObject& part, const PartMouldabilityView& view,
-                                   MouldabilityBatches& batches);
-    // Draws the part in its classes' colours; false when it has none to show.
+    // Keeps one banded copy of each part on show, uploading the bands whose revision changed.
+    struct BandSource {
+        size_t part = 0;
+        uint64_t revision = 0;
+        const std::vector<uint8_t>* bands = nullptr;
+    };
+    void SyncBandedParts(BandedParts& banded, const std::vector<BandSource>& sources, size_t bandCount);
+    void UploadBandedPart(const SceneObject& part, const BandSource& source, size_t bandCount, BandedPart& banded);
+    // Draws the part in its bands' colours; false when it has none to show.
+    bool DrawBandedPart(const BandedParts& banded, size_t index, const std::vector<std::array<float, 3>>& colours);
+    static void DeleteBandedParts(BandedParts& banded);
     bool DrawMouldabilityPart(size_t index);
+    void SyncWallThickness();
+    bool DrawThicknessPart(size_t index);
     void DrawPartingLines(const Frame& frame);
     void DeleteMouldability();
     void ReleaseGpuResources();
@@ -284,8 +308,16 @@ private:
     double mouldabilityVerticalBelowDeg = 1.0;
     MouldabilityOverlay mouldability;
     std::vector<PartMouldabilityView> mouldabilityViews;
-    std::unordered_map<size_t, MouldabilityBatches> mouldabilityBatches; // by part index
+    BandedParts mouldabilityBatches;
     LineOverlay partingLines;
+
+    bool thicknessShown = false;
+    double thicknessThinBelow = 0.0;
+    ThicknessOverlay thickness;
+    std::vector<PartThicknessView> thicknessViews;
+    BandedParts thicknessBatches;
+    std::string thicknessList;
+    std::function<void(const std::string&)> thicknessListener;
 
     std::vector<PreviewBody> previewBodies;
     DraftOverlayState draftOverlay;

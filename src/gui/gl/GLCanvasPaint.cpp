@@ -72,6 +72,7 @@ void GLCanvas::DrawParts(const Frame& frame) {
     UseLitProgram(lit, frame.view, frame.proj, frame.eye, kSolidMaterial);
     SetLitColour(lit, kPartColour, 1.0f);
     if (mouldabilityShown) SyncMouldability();
+    if (thicknessShown) SyncWallThickness();
     // Each part leaves its id in the stencil where it is in front, as the id render would.
     const bool markStencil = PartsMarkStencil();
     if (markStencil) {
@@ -86,7 +87,8 @@ void GLCanvas::DrawParts(const Frame& frame) {
         CullHiddenFaces(part, model, frame.eye);
         SetLitModel(lit, model);
         if (markStencil) glStencilFunc(GL_ALWAYS, static_cast<GLint>(i + 1), 0xFF);
-        if (!mouldabilityShown || !DrawMouldabilityPart(i)) DrawMesh(part);
+        const bool banded = (thicknessShown && DrawThicknessPart(i)) || (mouldabilityShown && DrawMouldabilityPart(i));
+        if (!banded) DrawMesh(part);
     }
     glDisable(GL_STENCIL_TEST);
     glDisable(GL_CULL_FACE);

@@ -96,7 +96,9 @@ TEST(Mouldability, ClassesAndPartingLinesOfSmallParts) {
         }
         for (const auto& loop : line.loops) {
             for (const auto& point : loop) {
-                if (c.flat) EXPECT_NEAR(point[1], c.minY, tolerance);
+                if (c.flat) {
+                    EXPECT_NEAR(point[1], c.minY, tolerance);
+                }
             }
         }
     }

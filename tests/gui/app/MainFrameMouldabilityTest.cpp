@@ -2,7 +2,9 @@
 
 #include "analysis/FaceClassStyle.h"
 #include "analysis/PartMouldability.h"
+#include "analysis/ThicknessOverlay.h"
 #include "app/MainFrameIds.h"
+#include "app/ShrinkageCard.h"
 #include "preview/PreviewPanel.h"
 #include "support/GuiTestSupport.h"
 #include "support/TestShapes.h"
@@ -10,11 +12,15 @@
 #include "widgets/ToolTile.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 
+#include <wx/choice.h>
 #include <wx/menu.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace tavrel::test {
 namespace {
@@ -31,6 +37,26 @@ protected:
         const std::string path = (temp.Path() / "grooved.step").string();
         EXPECT_TRUE(WriteStepFile(BRepAlgoAPI_Cut(block, groove).Shape(), path));
         return path;
+    }
+
+    // A 40 x 30 mm plate 2 mm thick (Y from 0 to 2) with a 1 mm rib 8 mm high along Z.
+    std::string WritePlateWithRib() {
+        const TopoDS_Shape plate = Box(gp_Pnt(0, 0, 0), 40, 2, 30);
+        const TopoDS_Shape rib = Box(gp_Pnt(19.5, 2, 0), 1, 8, 30);
+        const std::string path = (temp.Path() / "ribbed.step").string();
+        EXPECT_TRUE(WriteStepFile(BRepAlgoAPI_Fuse(plate, rib).Shape(), path));
+        return path;
+    }
+
+    // Entries read "ABS (0.5 %)".
+    void ChooseMaterial(const std::string& name) {
+        wxChoice* choice = frame->GetShrinkageCard()->MaterialChoice();
+        for (unsigned int item = 0; item < choice->GetCount(); ++item)
+            if (choice->GetString(item).utf8_string().rfind(name + " (", 0) == 0) choice->SetSelection(int(item));
+        ASSERT_NE(choice->GetSelection(), 0) << name;
+        wxCommandEvent chosen(wxEVT_CHOICE, choice->GetId());
+        chosen.SetEventObject(choice);
+        choice->GetEventHandler()->ProcessEvent(chosen);
     }
 
     SceneObject& ImportSelected(const std::string& path) {
@@ -180,6 +206,71 @@ TEST_F(MainFrameMouldability, CheckMouldabilityColoursThePartAndFollowsItsPlacem
     EXPECT_FALSE(frame->MouldabilityTile()->IsActive());
     EXPECT_FALSE(frame->MouldabilityLegend()->IsShown());
     EXPECT_TRUE(canvas.MouldabilityViews().empty());
+}
+
+TEST_F(MainFrameMouldability, WallThicknessColoursThePartListsItsThinWallsAndFollowsThePlastic) {
+    ImportSelected(WritePlateWithRib());
+    SceneOf().selection.clear();
+    Check(FrameId::WallThickness, true);
+    EXPECT_TRUE(frame->WallThicknessTile()->IsActive());
+    EXPECT_TRUE(frame->PrepareMenuBar()->IsChecked(FrameId::WallThickness));
+    EXPECT_TRUE(frame->WallThicknessLegend()->IsShown());
+    GLCanvas& canvas = *frame->Viewport();
+    canvas.GetCamera().distance = 90.0f;
+    canvas.Refresh(false);
+    canvas.Update();
+    PumpEvents(std::chrono::milliseconds(200));
+
+    // No plastic yet: nothing is thin, the rib is thinner than the plate's nominal 2 mm.
+    ASSERT_EQ(canvas.WallThicknessViews().size(), 1u);
+    const PartThicknessView plain = canvas.WallThicknessViews()[0];
+    EXPECT_NEAR(plain.thickness->map.nominal, 2.0, 0.04);
+    EXPECT_EQ(plain.bands->size(), SceneOf().parts[0].indices.size() / 3);
+    // The list as shown, its wrapping undone.
+    const auto listed = [this] {
+        std::string text;
+        for (const char c : frame->WallThicknessList()->GetLabel().utf8_string())
+            if (!std::isspace(static_cast<unsigned char>(c)) || (!text.empty() && text.back() != ' '))
+                text += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+        return text;
+    };
+    const auto count = [](const PartThicknessView& view, ThicknessBand band) {
+        return std::count(view.bands->begin(), view.bands->end(), static_cast<uint8_t>(band));
+    };
+    EXPECT_EQ(count(plain, ThicknessBand::Thin), 0);
+    EXPECT_GT(count(plain, ThicknessBand::Thinner), 0);
+    EXPECT_GT(count(plain, ThicknessBand::Nominal), 0);
+    const std::string before = listed();
+    EXPECT_NE(before.find("Object 1: nominal 2.00 mm, 1.00 to 2.00 mm no thin or thick regions"), std::string::npos)
+        << before;
+    EXPECT_NE(before.find("Choose a plastic"), std::string::npos) << before;
+
+    // ABS's thinnest practical wall is 1.15 mm: the rib's two sides turn thin, in red.
+    ChooseMaterial("ABS");
+    canvas.Refresh(false);
+    canvas.Update();
+    PumpEvents(std::chrono::milliseconds(200));
+    const PartThicknessView abs = canvas.WallThicknessViews()[0];
+    EXPECT_NE(abs.revision, plain.revision);
+    EXPECT_GT(count(abs, ThicknessBand::Thin), 0);
+    const std::string list = listed();
+    EXPECT_NE(list.find("thin 1.00 mm, 240 mm² at (19."), std::string::npos) << list;
+    EXPECT_EQ(list.find("Choose a plastic"), std::string::npos) << list;
+    const wxImage shot = GrabWindow(&canvas);
+    ASSERT_TRUE(SaveGrab(frame, "wall-thickness.png"));
+    size_t red = 0;
+    for (int y = 0; y < shot.GetHeight(); ++y)
+        for (int x = 0; x < shot.GetWidth(); ++x)
+            if (shot.GetRed(x, y) > shot.GetGreen(x, y) + 80 && shot.GetRed(x, y) > shot.GetBlue(x, y) + 80) ++red;
+    EXPECT_GT(red, 20u);
+
+    // One colouring at a time.
+    Check(FrameId::CheckMouldability, true);
+    EXPECT_FALSE(frame->WallThicknessTile()->IsActive());
+    EXPECT_FALSE(frame->PrepareMenuBar()->IsChecked(FrameId::WallThickness));
+    EXPECT_FALSE(frame->WallThicknessLegend()->IsShown());
+    EXPECT_FALSE(canvas.WallThicknessShown());
+    EXPECT_TRUE(canvas.WallThicknessViews().empty());
 }
 
 } // namespace
