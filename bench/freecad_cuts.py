@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Cuts the tools listed in a manifest from each mould half with FreeCAD and tessellates
 the results, printing the best elapsed time of the cuts and tessellation.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a source includes a folder of its own layer or of a layer above it, or when a
 # core source includes a toolkit or GL header.
 # Run as: cmake -DSOURCE_DIR=<repo>/src -P CheckLayers.cmake

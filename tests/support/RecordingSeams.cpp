@@ -53,6 +53,14 @@ std::optional<std::string> RecordingPrompts::ChooseSaveFile(const std::string& m
     return fileChoice;
 }
 
+std::optional<SavedFileChoice> RecordingPrompts::ChooseSaveFileAndFilter(const std::string& message,
+                                                                         const std::string& defaultFolder,
+                                                                         const std::string& defaultName,
+                                                                         const std::string& wildcard) {
+    if (!ChooseSaveFile(message, defaultFolder, defaultName, wildcard, OverwritePrompt::None)) return std::nullopt;
+    return SavedFileChoice{*fileChoice, filterChoice};
+}
+
 std::vector<std::string> RecordingPrompts::Messages() const {
     std::vector<std::string> messages;
     for (const std::string& e : events) {

@@ -16,6 +16,7 @@ public:
     std::vector<std::string> events;
     MessageAnswer answer = MessageAnswer::Yes;
     std::optional<std::string> fileChoice; // what the save dialog returns
+    int filterChoice = 0;                  // the wildcard filter chosen with it
     SaveChoice saveChoice = SaveChoice::DontSave;
 
     MessageAnswer ShowMessage(const std::string& text, const std::string& caption, MessageStyle style) override;
@@ -24,6 +25,10 @@ public:
     std::optional<std::string> ChooseSaveFile(const std::string& message, const std::string& defaultFolder,
                                               const std::string& defaultName, const std::string& wildcard,
                                               OverwritePrompt overwrite) override;
+    // Recorded as the save dialog is; answers fileChoice with filterChoice.
+    std::optional<SavedFileChoice> ChooseSaveFileAndFilter(const std::string& message, const std::string& defaultFolder,
+                                                           const std::string& defaultName,
+                                                           const std::string& wildcard) override;
     // Recorded as "save question <caption>|<text>".
     SaveChoice AskSaveChanges(const std::string& text, const std::string& caption) override;
     std::vector<std::string> Messages() const;

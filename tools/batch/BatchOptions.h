@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/MillingTool.h"
+#include "mould/PrintMesh.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +20,17 @@ struct BatchOptions {
     double lift = 1.0;               // mm
     std::optional<double> shrinkage; // percent, in place of the project's allowance
     std::optional<bool> coreSplit;   // in place of the project's choice
+    // The halves for printing (BASE_a.stl and BASE_b.stl, BASE.3mf), the chord tolerance of
+    // their meshes in mm, and the printer compensation in percent in place of the project's.
+    bool stl = false;
+    bool threeMf = false;
+    double chord = kDefaultChordTolerance;
+    std::optional<double> printerXy;
+    std::optional<double> printerZ;
+    // The end mill the halves' millability is judged for, in place of the project's.
+    std::optional<double> toolRadius;  // mm
+    std::optional<double> fluteLength; // mm
+    std::optional<EndMill> endMill;
     bool json = false;
     bool help = false;
     bool version = false;

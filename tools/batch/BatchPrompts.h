@@ -22,6 +22,10 @@ public:
                                               const std::string&, OverwritePrompt) override {
         return std::nullopt;
     }
+    std::optional<SavedFileChoice> ChooseSaveFileAndFilter(const std::string&, const std::string&, const std::string&,
+                                                           const std::string&) override {
+        return std::nullopt;
+    }
     // The batch tool never edits a design, so it has nothing to lose.
     SaveChoice AskSaveChanges(const std::string&, const std::string&) override { return SaveChoice::DontSave; }
 

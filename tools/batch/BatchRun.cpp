@@ -8,11 +8,14 @@
 #include "analysis/AnalysisReports.h"
 #include "analysis/DraftAnalysis.h"
 #include "analysis/FillCheck.h"
+#include "analysis/Millability.h"
+#include "analysis/MillabilityText.h"
 #include "analysis/SeparationTest.h"
 
 #include "document/AppLocations.h"
 #include "document/FeedParameters.h"
 #include "mould/ExportHalves.h"
+#include "mould/PrintExport.h"
 #include "scene/ProjectSnapshot.h"
 
 #include <array>
@@ -25,6 +28,8 @@ namespace {
 struct WrittenFiles {
     std::vector<std::string> paths; // BASE_a.step, BASE_b.step
     std::vector<bool> written;      // each found on disk after the export
+    std::vector<std::string> print; // the files for printing written, as asked
+    PrintSettings printSettings;
 };
 
 struct Checks {
@@ -33,6 +38,9 @@ struct Checks {
     SeparationResult separation;
     float lift = 1.0f;
     FillReport fill;
+    // Each cut half's millability, by its place among the fixture halves; advice only.
+    MillingTool tool;
+    std::vector<std::optional<MillabilityReport>> milling;
 };
 
 Json FillJson(const FillReport& fill) {
@@ -134,6 +142,31 @@ std::string FileOf(const HalfCutReport& half, const WrittenFiles& files) {
     return half.half < files.paths.size() && files.written[half.half] ? files.paths[half.half] : "";
 }
 
+Json MillabilityJson(const MillabilityReport& r) {
+    const auto point = [](const std::array<double, 3>& p) {
+        return Json::array({JsonNumber(p[0]), JsonNumber(p[1]), JsonNumber(p[2])});
+    };
+    Json issues = Json::array();
+    for (const MillIssue& issue : r.issues)
+        issues.push_back({{"kind", MillIssueKindWord(issue.kind)},
+                          {"text", issue.text},
+                          {"point", point(issue.point)},
+                          {"figure", JsonNumber(issue.figure)}});
+    return {{"analysed", r.analysed},
+            {"failure", r.failure},
+            {"toolSide", point(r.toolSide)},
+            {"endMill", EndMillWord(r.tool.shape)},
+            {"toolRadius", JsonNumber(r.tool.radius)},
+            {"fluteLength", JsonNumber(r.tool.fluteLength)},
+            {"hidden", r.Count(MillIssueKind::Hidden)},
+            {"corners", r.Count(MillIssueKind::Corner)},
+            {"gaps", r.Count(MillIssueKind::Gap)},
+            {"deep", r.Count(MillIssueKind::Deep)},
+            {"hiddenArea", JsonNumber(r.hiddenArea)},
+            {"deepestReach", JsonNumber(r.deepestReach)},
+            {"issues", issues}};
+}
+
 Json HalfJson(const HalfCutReport& half, const WrittenFiles& files) {
     Json cuts = Json::array();
     for (const ToolCut& cut : half.cuts)
@@ -149,8 +182,12 @@ void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files,
                const Checks& checks) {
     const std::array<float, 3> percents = ShrinkagePercents(scene.results.usedShrinkage);
     Json halves = Json::array();
-    for (const HalfCutReport& half : scene.results.cutReports)
-        halves.push_back(HalfJson(half, files));
+    for (const HalfCutReport& half : scene.results.cutReports) {
+        Json json = HalfJson(half, files);
+        const bool milled = half.half < checks.milling.size() && checks.milling[half.half];
+        json["millability"] = milled ? MillabilityJson(*checks.milling[half.half]) : Json(nullptr);
+        halves.push_back(std::move(json));
+    }
     Json parts = Json::array();
     for (size_t n = 0; n < scene.parts.size(); ++n)
         parts.push_back(PartJson(scene.parts[n], n + 1, scene.results.undercuts));
@@ -163,8 +200,60 @@ void WriteJson(std::ostream& out, const Scene& scene, const WrittenFiles& files,
         {"draft", checks.ran ? DraftJson(checks.draft) : Json(kNoShotToAnalyse)},
         {"separation", checks.ran ? SeparationJson(checks.separation, checks.lift) : Json(kNoShotAndHalvesToAnalyse)},
         {"fill", FillJson(checks.fill)},
+        {"printing",
+         {{"files", files.print},
+          {"chordTolerance", JsonNumber(files.printSettings.chordTolerance)},
+          {"compensationXy", JsonNumber(files.printSettings.compensation.xy)},
+          {"compensationZ", JsonNumber(files.printSettings.compensation.z)}}},
         {"warnings", prompts.Warnings()}};
     out << JsonText(report) << "\n";
+}
+
+// Writes the halves for printing as asked, after the STEP pair; false once each failure is
+// named on `err`.
+bool WritePrintFiles(const Scene& scene, const BatchOptions& options, WrittenFiles& files, std::ostream& err) {
+    std::vector<PrintExportResult> results;
+    for (const auto& [wanted, format] :
+         {std::pair{options.stl, ExportFormat::Stl}, {options.threeMf, ExportFormat::ThreeMf}}) {
+        if (!wanted) continue;
+        // Files left from an earlier run must not pass for ones written now.
+        for (const std::string& path : ExportFiles(format, options.outBase)) {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+        results.push_back(format == ExportFormat::Stl
+                              ? WriteStlHalves(scene, options.outBase, files.printSettings)
+                              : WriteThreeMfHalves(scene, options.outBase, files.printSettings));
+    }
+    bool ok = true;
+    for (const PrintExportResult& result : results) {
+        files.print.insert(files.print.end(), result.written.begin(), result.written.end());
+        for (const std::string& error : result.errors)
+            err << "tavrel-batch: " << error << "\n";
+        ok = ok && result.errors.empty();
+    }
+    return ok;
+}
+
+// Each cut half milled from its parting face, by its place among the fixture halves; nothing
+// for a half that was not cut.
+std::vector<std::optional<MillabilityReport>> MillHalves(const Scene& scene, const MillingTool& tool) {
+    std::vector<std::optional<MillabilityReport>> reports(scene.fixtureHalves.size());
+    for (size_t i = 0; i < reports.size(); ++i) {
+        const SceneObject& half = scene.fixtureHalves[i];
+        if (half.hasCutShape && !half.cutShape.IsNull())
+            reports[i] = AnalyseMillability(half.cutShape, MillingSideOf(half.cutShape), tool);
+    }
+    return reports;
+}
+
+// The millability of the halves the cut reports name, by their labels.
+std::vector<std::pair<std::string, MillabilityReport>> NamedMillability(const Scene& scene, const Checks& checks) {
+    std::vector<std::pair<std::string, MillabilityReport>> named;
+    for (const HalfCutReport& half : scene.results.cutReports)
+        if (half.half < checks.milling.size() && checks.milling[half.half])
+            named.emplace_back(half.label, *checks.milling[half.half]);
+    return named;
 }
 
 bool AnyCutFailed(const Scene& scene) {
@@ -228,6 +317,11 @@ int GenerateAndReport(Scene& scene, BatchPrompts& prompts, const BatchOptions& o
         err << "tavrel-batch: " << prompts.LastMessage() << "\n";
         return kBatchUnusableInput;
     }
+    // The project's printer compensation unless the options give one.
+    files.printSettings = PrintSettings{options.chord, scene.Dimensions().printer};
+    if (options.printerXy) files.printSettings.compensation.xy = static_cast<float>(*options.printerXy);
+    if (options.printerZ) files.printSettings.compensation.z = static_cast<float>(*options.printerZ);
+    if (!WritePrintFiles(scene, options, files, err)) return kBatchUnusableInput;
 
     Checks checks;
     if (scene.results.hasShot && !scene.results.shotShape.IsNull() && !scene.results.halfShapes.empty()) {
@@ -242,12 +336,19 @@ int GenerateAndReport(Scene& scene, BatchPrompts& prompts, const BatchOptions& o
     for (const std::string& problem : materials.problems)
         err << "tavrel-batch: " << problem << "\n";
     checks.fill = RunFillCheck(FillInputsOf(scene, materials, machine));
+    checks.tool = scene.Dimensions().millingTool;
+    if (options.toolRadius) checks.tool.radius = static_cast<float>(*options.toolRadius);
+    if (options.fluteLength) checks.tool.fluteLength = static_cast<float>(*options.fluteLength);
+    if (options.endMill) checks.tool.shape = *options.endMill;
+    checks.milling = MillHalves(scene, checks.tool);
 
     if (options.json) {
         WriteJson(out, scene, files, prompts, checks);
     } else {
         for (size_t i = 0; i < files.paths.size(); ++i)
             if (files.written[i]) out << "Wrote " << files.paths[i] << "\n";
+        for (const std::string& path : files.print)
+            out << "Wrote " << path << "\n";
         out << "Shot volume: " << ShotVolumeMetricText(scene.results.hasShot, scene.results.shotVolume);
         const std::string imperial = ShotVolumeImperialText(scene.results.hasShot, scene.results.shotVolume);
         out << (imperial.empty() ? "" : " (" + imperial + ")") << "\n";
@@ -263,6 +364,7 @@ int GenerateAndReport(Scene& scene, BatchPrompts& prompts, const BatchOptions& o
             out << kNoShotToAnalyse << "\n";
         }
         out << "\n" << FillReportText(checks.fill);
+        out << "\n" << MillabilityReportText(checks.tool, NamedMillability(scene, checks));
         for (const std::string& warning : prompts.Warnings())
             out << "\nWarning: " << warning;
         if (!prompts.Warnings().empty()) out << "\n";

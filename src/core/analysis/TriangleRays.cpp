@@ -97,14 +97,15 @@ bool TriangleRays::Blocked(const std::array<double, 3>& origin, const std::array
 
 namespace {
 
-// Walks the tree nearest box first for the nearest triangle the ray leaves by, passing over
-// boxes the ray enters beyond the nearest such triangle found so far.
+// Walks the tree nearest box first for the nearest triangle the ray leaves by (or, with
+// `entering`, enters by), passing over boxes the ray enters beyond the nearest such triangle
+// found so far.
 class ExitTraits {
 public:
     using Priority = double;
 
-    ExitTraits(const Kernel::Ray_3& ray, double facing, size_t skip)
-        : origin(ray.source()), along(ray.to_vector()), facing(facing), skip(skip) {
+    ExitTraits(const Kernel::Ray_3& ray, double facing, size_t skip, bool entering)
+        : origin(ray.source()), along(ray.to_vector()), facing(facing), skip(skip), entering(entering) {
         for (int i = 0; i < 3; ++i)
             inverse[i] = 1.0 / along[i];
     }
@@ -112,13 +113,17 @@ public:
     bool go_further() const { return true; }
     void intersection(const Kernel::Ray_3& ray, const FacetPrimitive& primitive) {
         const Facet& facet = *primitive.id();
-        if (facet.index == skip || facet.normal * along <= facing) return;
+        const double facingAlong = facet.normal * along;
+        if (facet.index == skip || (entering ? facingAlong >= -facing : facingAlong <= facing)) return;
         const Triangle& triangle = facet.triangle;
         // Where the ray meets the triangle's plane, before the costlier test of whether it meets the triangle.
         const Kernel::Vector_3 plane = CGAL::cross_product(triangle[1] - triangle[0], triangle[2] - triangle[0]);
         const double distance = (plane * (triangle[0] - origin)) / (plane * along);
         if (!(distance >= 0.0 && distance < nearest)) return;
-        if (CGAL::do_intersect(ray, triangle)) nearest = distance;
+        if (CGAL::do_intersect(ray, triangle)) {
+            nearest = distance;
+            nearestIndex = facet.index;
+        }
     }
     template <typename Node> bool do_intersect(const Kernel::Ray_3&, const Node& node) const {
         return Entry(node.bbox()) < nearest;
@@ -131,6 +136,7 @@ public:
     std::optional<double> Nearest() const {
         return nearest < std::numeric_limits<double>::infinity() ? std::optional<double>(nearest) : std::nullopt;
     }
+    size_t NearestIndex() const { return nearestIndex; }
 
 private:
     // Distance along the ray to where it enters the box; infinite when it misses it.
@@ -154,7 +160,9 @@ private:
     std::array<double, 3> inverse;
     double facing;
     size_t skip;
+    bool entering;
     double nearest = std::numeric_limits<double>::infinity();
+    size_t nearestIndex = 0;
 };
 
 } // namespace
@@ -163,8 +171,19 @@ std::optional<double> TriangleRays::Exit(const std::array<double, 3>& origin, co
                                          double facing, size_t skip) const {
     const Kernel::Ray_3 ray(Point(origin[0], origin[1], origin[2]),
                             Kernel::Vector_3(direction[0], direction[1], direction[2]));
-    ExitTraits traits(ray, facing, skip);
+    ExitTraits traits(ray, facing, skip, false);
     tree->tree.traversal_with_priority(ray, traits);
+    return traits.Nearest();
+}
+
+std::optional<double> TriangleRays::Entry(const std::array<double, 3>& origin, const std::array<double, 3>& direction,
+                                          double facing, size_t skip, size_t* entered) const {
+    if (tree->facets.empty()) return std::nullopt;
+    const Kernel::Ray_3 ray(Point(origin[0], origin[1], origin[2]),
+                            Kernel::Vector_3(direction[0], direction[1], direction[2]));
+    ExitTraits traits(ray, facing, skip, true);
+    tree->tree.traversal_with_priority(ray, traits);
+    if (entered && traits.Nearest()) *entered = traits.NearestIndex();
     return traits.Nearest();
 }
 

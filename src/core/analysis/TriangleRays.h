@@ -32,6 +32,13 @@ public:
     std::optional<double> Exit(const std::array<double, 3>& origin, const std::array<double, 3>& direction,
                                double facing, size_t skip) const;
 
+    // Distance from `origin` along the unit `direction` to the nearest triangle the ray enters
+    // by: one whose normal faces against the ray by more than `facing`, whose place in the
+    // constructor's lists goes to `entered` when given. Triangle `skip` is passed over.
+    // Nothing when the ray enters none.
+    std::optional<double> Entry(const std::array<double, 3>& origin, const std::array<double, 3>& direction,
+                                double facing, size_t skip, size_t* entered = nullptr) const;
+
     // Readies the tree for Distance; call once before querying from several threads.
     void PrepareDistances();
     // The distance from the point to the nearest triangle; infinite when there is none.

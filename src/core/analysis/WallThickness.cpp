@@ -1,5 +1,6 @@
 #include "analysis/WallThickness.h"
 
+#include "analysis/InParallel.h"
 #include "analysis/TriangleRays.h"
 
 #include <algorithm>
@@ -46,27 +47,7 @@ constexpr float kUnread = std::numeric_limits<float>::quiet_NaN();
 // ray off the middle of the wall finds a smaller ball than the wall holds.
 constexpr double kCheckedAbove = 1.5;
 
-// Runs `work(first, last)` over [0, count) on the machine's cores. Blocks are handed out in
-// turn rather than split up front: rays across thick sections cost more than across thin ones.
-template <typename Work> void InParallel(size_t count, const Work& work) {
-    constexpr size_t kBlock = 512;
-    std::atomic<size_t> next{0};
-    const auto run = [&] {
-        for (size_t first = next.fetch_add(kBlock); first < count; first = next.fetch_add(kBlock))
-            work(first, std::min(count, first + kBlock));
-    };
-    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-    std::vector<std::thread> pool;
-    try {
-        for (size_t t = 1; t < threads && t * kBlock < count; ++t)
-            pool.emplace_back(run);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for still finish the work.
-    }
-    run();
-    for (std::thread& thread : pool)
-        thread.join();
-}
+constexpr size_t kBlock = 512;
 
 // Triangle t's corners; false when an index is out of range or a coordinate is not finite.
 bool Corners(const std::vector<float>& positions, const std::vector<uint32_t>& indices, size_t t,
@@ -233,7 +214,7 @@ ThicknessMap MeasureWallThickness(const std::vector<float>& positions, const std
         if (low[0] > high[0]) return map;
         const double inset = kInset * std::sqrt(Dot(Sub(high, low), Sub(high, low)));
         TriangleRays rays(corners, normals);
-        InParallel(n, [&](size_t first, size_t last) {
+        InParallel(n, kBlock, [&](size_t first, size_t last) {
             try {
                 for (size_t t = first; t < last; ++t) {
                     if (areas[t] == 0.0) continue;
@@ -253,7 +234,7 @@ ThicknessMap MeasureWallThickness(const std::vector<float>& positions, const std
         if (map.measured) {
             rays.PrepareDistances();
             const double checked = kCheckedAbove * map.nominal;
-            InParallel(n, [&](size_t first, size_t last) {
+            InParallel(n, kBlock, [&](size_t first, size_t last) {
                 try {
                     for (size_t t = first; t < last; ++t) {
                         const float reading = map.perTriangle[t];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/MillingTool.h"
+#include "document/PrinterCompensation.h"
 #include "document/SceneTypes.h"
 #include "document/Shrinkage.h"
 
@@ -34,6 +36,10 @@ struct MouldParameters {
     bool coreSplit = false;
     // The plastic, by its name in the materials table; empty when none is chosen.
     std::string material;
+    // The printer's size error, corrected on the STL and 3MF halves only.
+    PrinterCompensation printer;
+    // The end mill the millability check judges the halves for.
+    MillingTool millingTool;
     bool operator==(const MouldParameters&) const = default;
 };
 

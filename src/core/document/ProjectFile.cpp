@@ -74,6 +74,15 @@ std::string ProjectText(const ProjectData& d, const std::filesystem::path& base)
     if (shrinkage.uniform != 0.0f || shrinkage.perAxis) w.Number("shrinkage        = ", shrinkage.uniform);
     w.Line("coreSplit        = ", d.parameters.coreSplit ? "true" : "false");
     if (!d.parameters.material.empty()) w.Line("material         = ", d.parameters.material);
+    // Written only when set, so a project that is not printed reads the same everywhere.
+    const PrinterCompensation& printer = d.parameters.printer;
+    if (printer.xy != 0.0f) w.Number("printerCompensationXy = ", printer.xy);
+    if (printer.z != 0.0f) w.Number("printerCompensationZ  = ", printer.z);
+    // The milling tool too, so a project that keeps the default tool reads the same everywhere.
+    const MillingTool& tool = d.parameters.millingTool;
+    if (tool.radius != MillingTool{}.radius) w.Number("toolRadius       = ", tool.radius);
+    if (tool.fluteLength != MillingTool{}.fluteLength) w.Number("fluteLength      = ", tool.fluteLength);
+    if (tool.shape != MillingTool{}.shape) w.Line("endMill          = ", EndMillWord(tool.shape));
     if (shrinkage.perAxis) {
         w.Number("shrinkageX       = ", shrinkage.x);
         w.Number("shrinkageY       = ", shrinkage.y);
@@ -174,6 +183,8 @@ public:
             ShrinkageEntry(key, value);
             if (key == "coreSplit") d.parameters.coreSplit = ParseBool(value);
             if (key == "material") d.parameters.material = std::string(value);
+            if (key == "printerCompensationXy" || key == "printerCompensationZ") PrinterEntry(key, value);
+            if (key == "toolRadius" || key == "fluteLength" || key == "endMill") MillingToolEntry(key, value);
             break;
         case Section::Sprue: SprueEntry(key, value); break;
         case Section::Object: ObjectEntry(key, value); break;
@@ -198,6 +209,27 @@ public:
         if (!axis) return;
         *axis = percent;
         shrinkage.perAxis = true;
+    }
+
+    // Held to the range the card allows; a value that is no number counts as none.
+    void PrinterEntry(std::string_view key, std::string_view value) {
+        const float percent = ClampPrinterCompensationPercent(checks.Double(sectionName, key, value));
+        (key == "printerCompensationXy" ? d.parameters.printer.xy : d.parameters.printer.z) = percent;
+    }
+
+    // A value out of the tool's range keeps the default, with a warning; so does an end mill
+    // other than flat or ball, silently.
+    void MillingToolEntry(std::string_view key, std::string_view value) {
+        MillingTool& tool = d.parameters.millingTool;
+        if (key == "endMill") {
+            tool.shape = ParseEndMill(TrimBlanks(value)).value_or(tool.shape);
+        } else if (key == "toolRadius") {
+            if (const auto mm = checks.InRange(sectionName, key, value, ToolRadiusInRange, "from 0 to 25 mm"))
+                tool.radius = static_cast<float>(*mm);
+        } else if (const auto mm =
+                       checks.InRange(sectionName, key, value, FluteLengthInRange, "above 0 and up to 500 mm")) {
+            tool.fluteLength = static_cast<float>(*mm);
+        }
     }
 
     // A project file names its version in its [project] section; nothing else is one.

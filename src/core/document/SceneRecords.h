@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/FixtureDefinition.h"
+#include "document/MillingTool.h"
+#include "document/PrinterCompensation.h"
 #include "document/SceneTypes.h"
 #include "document/Shrinkage.h"
 
@@ -29,7 +31,7 @@ struct SceneRecords {
 };
 
 // What a design holds outside the scene: the fixture in use, the dimension fields as typed,
-// the unit system they are shown in and the shrinkage allowance.
+// the unit system they are shown in, the shrinkage allowance and the printer compensation.
 struct DesignSettings {
     FixtureDefinition fixture;
     std::vector<std::string> fieldTexts;
@@ -37,6 +39,8 @@ struct DesignSettings {
     Shrinkage shrinkage;
     bool coreSplit = true;
     std::string material; // the design's plastic
+    PrinterCompensation printer;
+    MillingTool millingTool; // the end mill the millability check judges the halves for
 };
 
 } // namespace tavrel

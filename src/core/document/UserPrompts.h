@@ -22,6 +22,12 @@ enum class MessageAnswer { Ok, Yes, No };
 // The answers to the question asked before unsaved changes would be lost.
 enum class SaveChoice { Save, DontSave, Cancel };
 
+// The file a save dialog returned and which filter of its wildcard was chosen, from 0.
+struct SavedFileChoice {
+    std::string path;
+    int filter = 0;
+};
+
 // A modal progress display; it closes when the object is destroyed.
 class ProgressDisplay {
 public:
@@ -43,6 +49,12 @@ public:
     virtual std::optional<std::string> ChooseSaveFile(const std::string& message, const std::string& defaultFolder,
                                                       const std::string& defaultName, const std::string& wildcard,
                                                       OverwritePrompt overwrite) = 0;
+    // The same dialog, without an overwrite prompt, for a caller whose output follows the
+    // filter chosen in it.
+    virtual std::optional<SavedFileChoice> ChooseSaveFileAndFilter(const std::string& message,
+                                                                   const std::string& defaultFolder,
+                                                                   const std::string& defaultName,
+                                                                   const std::string& wildcard) = 0;
     // Save / Don't Save / Cancel, with the warning icon.
     virtual SaveChoice AskSaveChanges(const std::string& text, const std::string& caption) = 0;
 };
@@ -54,6 +66,10 @@ public:
     std::unique_ptr<ProgressDisplay> OpenProgress(const std::string&, const std::string&, int) override;
     std::optional<std::string> ChooseSaveFile(const std::string&, const std::string&, const std::string&,
                                               const std::string&, OverwritePrompt) override {
+        return std::nullopt;
+    }
+    std::optional<SavedFileChoice> ChooseSaveFileAndFilter(const std::string&, const std::string&, const std::string&,
+                                                           const std::string&) override {
         return std::nullopt;
     }
     // Nothing is kept where no one can answer.

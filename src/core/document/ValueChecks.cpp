@@ -50,6 +50,14 @@ std::optional<float> ValueChecks::Limit(std::string_view section, std::string_vi
     return std::nullopt;
 }
 
+std::optional<double> ValueChecks::InRange(std::string_view section, std::string_view key, std::string_view value,
+                                           bool (*accept)(double), std::string_view range) {
+    const auto number = Double(section, key, value);
+    if (!number || accept(*number)) return number;
+    warnings.push_back(Where(section, key, value) + " is not " + std::string(range) + " and was ignored.");
+    return std::nullopt;
+}
+
 void ShowReadWarnings(const std::vector<std::string>& warnings, UserPrompts& prompts) {
     if (warnings.empty()) return;
     std::string text = "Some values could not be used:\n";

@@ -25,6 +25,10 @@ public:
     std::optional<double> DoubleScale(std::string_view section, std::string_view key, std::string_view value);
     // A finite limit above zero; anything else is not given.
     std::optional<float> Limit(std::string_view section, std::string_view key, std::string_view value);
+    // A finite number `accept` takes, which `range` names ("from 0 to 25 mm"); anything else
+    // is not given.
+    std::optional<double> InRange(std::string_view section, std::string_view key, std::string_view value,
+                                  bool (*accept)(double), std::string_view range);
 
 private:
     template <typename T>

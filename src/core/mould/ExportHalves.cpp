@@ -1,5 +1,6 @@
 #include "mould/ExportHalves.h"
 
+#include "mould/PrintExport.h"
 #include "mould/WorldPlacement.h"
 
 #include <IFSelect_ReturnStatus.hxx>
@@ -13,8 +14,7 @@
 namespace tavrel {
 namespace fs = std::filesystem;
 
-std::optional<std::pair<std::string, std::string>> ChooseExportPaths(MouldState state, const std::string& projectPath,
-                                                                     UserPrompts& prompts) {
+std::optional<ExportChoice> ChooseExportPaths(MouldState state, const std::string& projectPath, UserPrompts& prompts) {
     if (state == MouldState::NotGenerated) {
         prompts.ShowMessage("Mould must be generated before it can be exported.", "Export", MessageStyle::Information);
         return std::nullopt;
@@ -29,22 +29,27 @@ std::optional<std::pair<std::string, std::string>> ChooseExportPaths(MouldState 
     const fs::path project(projectPath);
     const std::string defaultFolder = projectPath.empty() ? "" : project.parent_path().string();
     const std::string defaultName = projectPath.empty() ? "" : project.stem().string();
-    const auto chosen =
-        prompts.ChooseSaveFile("Export Mould Halves", defaultFolder, defaultName,
-                               "STEP files (*.step;*.stp)|*.step;*.stp|All files (*.*)|*.*", OverwritePrompt::None);
+    // The filter chosen decides the format; "All files" writes STEP, as before printing existed.
+    const auto chosen = prompts.ChooseSaveFileAndFilter("Export Mould Halves", defaultFolder, defaultName,
+                                                        "STEP files (*.step;*.stp)|*.step;*.stp|STL files "
+                                                        "(*.stl)|*.stl|3MF files (*.3mf)|*.3mf|All files (*.*)|*.*");
     if (!chosen) return std::nullopt;
 
-    const fs::path path(*chosen);
+    const fs::path path(chosen->path);
     const std::string name = path.stem().string();
     if (name.empty()) {
         prompts.ShowMessage("Please enter a filename for the export.", "Export", MessageStyle::Information);
         return std::nullopt;
     }
-    const std::string base = (path.parent_path() / name).string();
-    std::pair<std::string, std::string> paths{base + "_a.step", base + "_b.step"};
+    ExportChoice choice;
+    choice.format = chosen->filter == 1   ? ExportFormat::Stl
+                    : chosen->filter == 2 ? ExportFormat::ThreeMf
+                                          : ExportFormat::Step;
+    choice.base = (path.parent_path() / name).string();
+    choice.files = ExportFiles(choice.format, choice.base);
 
     std::string existing;
-    for (const std::string& p : {paths.first, paths.second}) {
+    for (const std::string& p : choice.files) {
         std::error_code ec;
         if (fs::exists(p, ec)) existing += fs::path(p).filename().string() + "\n";
     }
@@ -52,7 +57,7 @@ std::optional<std::pair<std::string, std::string>> ChooseExportPaths(MouldState 
                                                  "Export", MessageStyle::Question) != MessageAnswer::Yes) {
         return std::nullopt;
     }
-    return paths;
+    return choice;
 }
 
 namespace {
@@ -91,6 +96,20 @@ bool WriteStep(const TopoDS_Shape& shape, const std::string& path) {
 
 } // namespace
 
+std::optional<TopoDS_Shape> ExportShapeOf(const SceneObject& half) {
+    if (half.hasCutShape) return half.cutShape;
+    std::optional<TopoDS_Shape> blank;
+    if (half.hasSolid) {
+        blank = half.shape;
+    } else if (half.sourcePath.empty()) {
+        return TopoDS_Shape();
+    } else if (!(blank = ReadStepShape(half.sourcePath))) {
+        return std::nullopt;
+    }
+    if (blank->IsNull()) return TopoDS_Shape();
+    return PlaceInWorld(*blank, half).value_or(TopoDS_Shape());
+}
+
 void ExportMouldHalves(const Scene& scene, const std::string& pathA, const std::string& pathB, UserPrompts& prompts) {
     if (scene.fixtureHalves.empty()) {
         prompts.ShowMessage("No fixtures loaded to export.", "Export Failed", MessageStyle::Warning);
@@ -100,29 +119,16 @@ void ExportMouldHalves(const Scene& scene, const std::string& pathA, const std::
     int written = 0;
     const std::string paths[2] = {pathA, pathB};
     for (size_t i = 0; i < 2 && i < scene.fixtureHalves.size(); ++i) {
-        const SceneObject& half = scene.fixtureHalves[i];
         if (paths[i].empty()) continue;
-        TopoDS_Shape shape;
-        if (half.hasCutShape) {
-            shape = half.cutShape;
-        } else {
-            std::optional<TopoDS_Shape> blank;
-            if (half.hasSolid) {
-                blank = half.shape;
-            } else if (half.sourcePath.empty()) {
-                continue;
-            } else if (!(blank = ReadStepShape(half.sourcePath))) {
-                prompts.ShowMessage("Failed to re-read: " + half.sourcePath, "Export Failed", MessageStyle::Error);
-                failed = true;
-                continue;
-            }
-            if (blank->IsNull()) continue;
-            const auto placed = PlaceInWorld(*blank, half);
-            if (!placed) continue;
-            shape = *placed;
+        const SceneObject& half = scene.fixtureHalves[i];
+        const std::optional<TopoDS_Shape> shape = ExportShapeOf(half);
+        if (!shape) {
+            prompts.ShowMessage("Failed to re-read: " + half.sourcePath, "Export Failed", MessageStyle::Error);
+            failed = true;
+            continue;
         }
-        if (shape.IsNull()) continue;
-        if (!WriteStep(shape, paths[i])) {
+        if (shape->IsNull()) continue;
+        if (!WriteStep(*shape, paths[i])) {
             prompts.ShowMessage("Failed to write: " + paths[i], "Export Failed", MessageStyle::Error);
             failed = true;
             continue;
@@ -133,6 +139,24 @@ void ExportMouldHalves(const Scene& scene, const std::string& pathA, const std::
     if (!failed && written > 0) {
         prompts.ShowMessage("Fixtures exported successfully.", "Export Complete", MessageStyle::Information);
     }
+}
+
+void ExportChosen(const Scene& scene, const ExportChoice& choice, const PrintSettings& print, UserPrompts& prompts) {
+    if (choice.format == ExportFormat::Step) {
+        const std::vector<std::string> files = ExportFiles(ExportFormat::Step, choice.base);
+        ExportMouldHalves(scene, files[0], files[1], prompts);
+        return;
+    }
+    if (scene.fixtureHalves.empty()) {
+        prompts.ShowMessage("No fixtures loaded to export.", "Export Failed", MessageStyle::Warning);
+        return;
+    }
+    const PrintExportResult result = choice.format == ExportFormat::Stl ? WriteStlHalves(scene, choice.base, print)
+                                                                        : WriteThreeMfHalves(scene, choice.base, print);
+    for (const std::string& error : result.errors)
+        prompts.ShowMessage(error, "Export Failed", MessageStyle::Error);
+    if (result.errors.empty() && !result.written.empty())
+        prompts.ShowMessage("Fixtures exported successfully.", "Export Complete", MessageStyle::Information);
 }
 
 } // namespace tavrel

@@ -62,7 +62,8 @@ bool Same(const std::pair<float, float>& a, const std::pair<float, float>& b) { 
 
 bool Same(const DesignSettings& a, const DesignSettings& b) {
     return a.units == b.units && a.fieldTexts == b.fieldTexts && a.fixture == b.fixture && a.shrinkage == b.shrinkage &&
-           a.coreSplit == b.coreSplit && a.material == b.material;
+           a.coreSplit == b.coreSplit && a.material == b.material && a.printer == b.printer &&
+           a.millingTool == b.millingTool;
 }
 
 template <typename T> bool SameList(const std::vector<T>& a, const std::vector<T>& b) {

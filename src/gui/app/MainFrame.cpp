@@ -77,6 +77,13 @@ MainFrame::MainFrame(const FixtureDefinition& fixture, MainFrameServices service
     previewPage->onFailThresholdChanged = [this] {
         if (viewport->MouldabilityShown()) viewport->ShowMouldability(true, VerticalBelowDeg());
     };
+    // The milling tool is the design's: a change of it is an edit, a run of them one step. The
+    // halves do not depend on it, so the mould stays as generated.
+    previewPage->onMillingToolChanged = [this] {
+        const MouldState generated = mouldState;
+        CommitStep("Change Milling Tool", "milling tool");
+        mouldState = generated;
+    };
     pageBook->AddPage(preparePage, "Prepare");
     pageBook->AddPage(previewPage, "Preview");
     pageBook->ChangeSelection(0);

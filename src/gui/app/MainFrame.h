@@ -45,6 +45,7 @@ class GLCanvas;
 class PerspectiveButton;
 class PreviewPanel;
 class RoundedButton;
+class PrinterCard;
 class ShrinkageCard;
 class ToolTile;
 
@@ -164,6 +165,7 @@ public:
     wxChoice* TypeChoice(FeatureKind kind) const { return typeChoices[static_cast<size_t>(kind)]; }
     const std::vector<wxStaticText*>& UnitLabels() const { return unitLabels; }
     ShrinkageCard* GetShrinkageCard() const { return shrinkageCard; }
+    PrinterCard* GetPrinterCard() const { return printerCard; }
     wxCheckBox* CoreSplitBox() const { return coreSplitBox; }
     wxMenuBar* PrepareMenuBar() const { return prepareMenuBar; }
     wxMenuBar* PreviewMenuBar() const { return previewMenuBar; }
@@ -289,6 +291,7 @@ private:
     std::array<wxChoice*, 6> typeChoices{};
     std::vector<wxStaticText*> unitLabels;
     ShrinkageCard* shrinkageCard = nullptr;
+    PrinterCard* printerCard = nullptr;
     wxCheckBox* coreSplitBox = nullptr;
     std::string designMaterial; // the project's plastic, kept through loading and saving
     ToolTile* mouldabilityTile = nullptr;

@@ -1,8 +1,10 @@
 #include "app/MainFrame.h"
 
 #include "app/MainFrameIds.h"
+#include "app/PrinterCard.h"
 #include "app/ShrinkageCard.h"
 #include "gl/GLCanvas.h"
+#include "preview/PreviewPanel.h"
 #include "scene/MissingParts.h"
 
 #include <wx/checkbox.h>
@@ -21,6 +23,8 @@ DesignSettings MainFrame::CaptureSettings() const {
     if (shrinkageCard) settings.shrinkage = shrinkageCard->Value();
     settings.coreSplit = !coreSplitBox || coreSplitBox->GetValue();
     settings.material = designMaterial;
+    if (printerCard) settings.printer = printerCard->Value();
+    if (previewPage) settings.millingTool = previewPage->CurrentMillingTool();
     return settings;
 }
 
@@ -40,6 +44,9 @@ void MainFrame::ApplySettings(const DesignSettings& settings) {
     if (shrinkageCard) shrinkageCard->SetMaterial(designMaterial);
     DesignMaterialChanged();
     if (coreSplitBox) coreSplitBox->SetValue(settings.coreSplit);
+    if (printerCard && printerCard->Value() != settings.printer) printerCard->SetValue(settings.printer);
+    if (previewPage && previewPage->CurrentMillingTool() != settings.millingTool)
+        previewPage->SetMillingTool(settings.millingTool);
 }
 
 void MainFrame::CommitStep(const std::string& step, const std::string& mergeKey) {

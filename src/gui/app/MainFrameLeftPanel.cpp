@@ -1,5 +1,6 @@
 #include "app/MainFrame.h"
 
+#include "app/PrinterCard.h"
 #include "app/ShrinkageCard.h"
 
 #include "analysis/FaceClassStyle.h"
@@ -68,6 +69,11 @@ wxPanel* MainFrame::CreateLeftPanel(wxWindow* parent) {
     shrinkageCard->onChanged = [this](const std::string& mergeKey) { CommitStep("Change Shrinkage", mergeKey); };
     cardColumn->Add(shrinkageCard, 0, wxEXPAND | wxTOP, 8);
     cardColumn->Add(CreateSplitCard(cardScroller), 0, wxEXPAND | wxTOP, 8);
+    printerCard = new PrinterCard(cardScroller);
+    printerCard->onChanged = [this](const std::string& mergeKey) {
+        CommitStep("Change Printer Compensation", mergeKey);
+    };
+    cardColumn->Add(printerCard, 0, wxEXPAND | wxTOP, 8);
     cardColumn->AddSpacer(12);
     cardScroller->SetSizer(cardColumn);
     body->Add(cardScroller, 1, wxEXPAND);

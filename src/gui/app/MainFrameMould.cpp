@@ -35,8 +35,9 @@ void MainFrame::OnGenerateMould() {
 }
 
 void MainFrame::OnExport() {
-    const auto paths = ChooseExportPaths(mouldState, projectPath, *prompts);
-    if (paths) ExportMouldHalves(viewport->GetScene(), paths->first, paths->second, *prompts);
+    const auto choice = ChooseExportPaths(mouldState, projectPath, *prompts);
+    if (choice)
+        ExportChosen(viewport->GetScene(), *choice, PrintSettings{kDefaultChordTolerance, Current().printer}, *prompts);
 }
 
 } // namespace tavrel

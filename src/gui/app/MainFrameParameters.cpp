@@ -1,7 +1,9 @@
 #include "app/MainFrame.h"
 
 #include "app/MainFrameIds.h"
+#include "app/PrinterCard.h"
 #include "app/ShrinkageCard.h"
+#include "preview/PreviewPanel.h"
 #include "widgets/FieldText.h"
 #include "widgets/UnitText.h"
 
@@ -46,6 +48,8 @@ MouldParameters MainFrame::Current() const {
     if (shrinkageCard) values.shrinkage = shrinkageCard->Value();
     values.coreSplit = !coreSplitBox || coreSplitBox->GetValue();
     values.material = designMaterial;
+    if (printerCard) values.printer = printerCard->Value();
+    if (previewPage) values.millingTool = previewPage->CurrentMillingTool();
     return values;
 }
 
@@ -60,6 +64,8 @@ void MainFrame::SetParameterFields(const MouldParameters& parameters) {
     }
     DesignMaterialChanged();
     if (coreSplitBox) coreSplitBox->SetValue(parameters.coreSplit);
+    if (printerCard) printerCard->SetValue(parameters.printer);
+    if (previewPage) previewPage->SetMillingTool(parameters.millingTool);
 }
 
 void MainFrame::WriteField(ParameterId id, const std::optional<float>& value) {

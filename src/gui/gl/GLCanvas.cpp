@@ -146,6 +146,7 @@ void GLCanvas::ReleaseGpuResources() {
         DeleteGpuMesh(body);
     DeleteGpuMesh(interferenceOverlay.mesh);
     DeleteDraftOverlay();
+    DeleteMillabilityOverlays();
     DeleteMouldability();
     DeleteBandedParts(thicknessBatches);
     DeleteGpuMesh(scene.sprue.bodyMesh);

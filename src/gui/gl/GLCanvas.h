@@ -175,6 +175,11 @@ public:
     // Shown only while a mesh exists.
     void ShowInterferenceOverlay(bool shown);
     const InterferenceOverlay& Interference() const { return interferenceOverlay; }
+    // Draws the body in the millability overlay's groups (BuildMillabilityOverlay) in place of
+    // its own colour; the draft overlay goes first on a body that has both.
+    void SetMillabilityOverlay(size_t bodyIndex, const std::vector<DraftOverlayGroup>& groups);
+    void ClearMillabilityOverlays();
+    const std::vector<DraftOverlayState>& MillabilityOverlays() const { return millabilityOverlays; }
 
     // --- MeshUploader
     void Prepare() override;
@@ -249,6 +254,10 @@ private:
     void SyncAlignHighlights();
     void RecoverDisplayMeshes();
     void DeleteDraftOverlay();
+    void DeleteMillabilityOverlays();
+    static void DeleteOverlay(DraftOverlayState& overlay);
+    // The overlay a preview body is drawn with, or null.
+    const DraftOverlayState* BodyOverlay(size_t bodyIndex) const;
     // Brings the classes and their index buffers up to date with the parts' placements.
     void SyncMouldability();
     // Keeps one banded copy of each part on show, uploading the bands whose revision changed.
@@ -321,6 +330,7 @@ private:
 
     std::vector<PreviewBody> previewBodies;
     DraftOverlayState draftOverlay;
+    std::vector<DraftOverlayState> millabilityOverlays;
     InterferenceOverlay interferenceOverlay;
 };
 

@@ -18,7 +18,9 @@ int32_t GLCanvas::AddPreviewBody(const TriangleMesh& mesh, const std::string& na
 void GLCanvas::ClearPreviewBodies() {
     const bool current = MakeCurrent();
     if (current) DeleteDraftOverlay();
+    if (current) DeleteMillabilityOverlays();
     draftOverlay = DraftOverlayState{};
+    millabilityOverlays.clear();
     for (PreviewBody& body : previewBodies) {
         if (current) DeleteGpuMesh(body);
     }
@@ -98,16 +100,15 @@ void GLCanvas::DrawPreviewPath(const Frame& frame) {
         const PreviewBody& body = previewBodies[i];
         if (!body.visible || !body.vertexArray || !body.indexCount) continue;
         SetLitModel(lit, ModelMatrix(body));
-        const bool overlay =
-            draftOverlay.enabled && draftOverlay.bodyIndex == static_cast<int32_t>(i) && draftOverlay.vertexArray;
+        const DraftOverlayState* overlay = BodyOverlay(i);
         if (!overlay) {
             SetLitColour(lit, body.colour, 1.0f);
             DrawMesh(body);
             continue;
         }
-        glBindVertexArray(draftOverlay.vertexArray);
+        glBindVertexArray(overlay->vertexArray);
         bool flat = false;
-        for (const DraftOverlayBatch& batch : draftOverlay.batches) {
+        for (const DraftOverlayBatch& batch : overlay->batches) {
             if (batch.indexCount <= 0) continue;
             SetLitColour(lit, batch.colour, 1.0f);
             if (batch.flat != flat) {

@@ -52,6 +52,10 @@ PreviewPanel::PreviewPanel(wxWindow* parent, UserPrompts& prompts) : wxPanel(par
 void PreviewPanel::SetResults(const std::vector<TriangleMesh>& resultMeshes, const std::optional<PreviewShot>& shot,
                               FillInputs fill) {
     pendingMeshes = resultMeshes;
+    halfIndices.clear();
+    for (const TriangleMesh& half : resultMeshes)
+        halfIndices.push_back(half.indices);
+    millabilityReports.clear();
     fillInputs = std::move(fill);
     shotMesh = TriangleMesh{};
     shotShape.Nullify();
@@ -83,6 +87,8 @@ void PreviewPanel::SetResults(const std::vector<TriangleMesh>& resultMeshes, con
     separationUndercutLabel->Hide();
     fillReportArea->Clear();
     fillReportArea->Hide();
+    millabilityOverlayCheck->SetValue(false);
+    ShowMillabilityReports();
     previewCanvas->DisableDraftOverlay();
     previewCanvas->ShowInterferenceOverlay(false);
     previewCanvas->ClearPreviewBodies();

@@ -2,7 +2,7 @@
 
 // The Preview page: the generated bodies in a view-only canvas, their visibility boxes, the
 // draft check and the separation test with their overlays, the fill check with its report,
-// the shot volume and the verdicts.
+// the millability check with its list and overlay, the shot volume and the verdicts.
 //
 //     auto* preview = new PreviewPanel(pageBook, prompts);     // prompts show the report boxes
 //     pageBook->AddPage(preview, "Preview");
@@ -16,6 +16,7 @@
 
 #include "analysis/DraftAnalysis.h"
 #include "analysis/FillCheck.h"
+#include "analysis/Millability.h"
 #include "analysis/Mouldability.h"
 #include "document/UserPrompts.h"
 #include "geometry/TriangleMesh.h"
@@ -31,6 +32,8 @@
 #include <vector>
 
 class wxCheckBox;
+class wxChoice;
+class wxListBox;
 class wxScrolledWindow;
 class wxSizer;
 class wxStaticText;
@@ -77,6 +80,8 @@ public:
 
     // Called when the draft check's fail threshold is edited.
     std::function<void()> onFailThresholdChanged;
+    // Called when the milling tool's fields are edited: the tool is the design's.
+    std::function<void()> onMillingToolChanged;
 
     // The thresholds in the draft check's fields; its fail threshold also marks faces as
     // vertical for the mouldability commands.
@@ -86,6 +91,14 @@ public:
     void RunDraftCheck();
     void RunSeparationCheck();
     void RunFillCheck();
+
+    // The millability check's tool in its entry's fields: a field without a number stands for
+    // the default, one out of range for the nearest value in it.
+    MillingTool CurrentMillingTool() const;
+    // Shows the design's tool in the fields without telling onMillingToolChanged.
+    void SetMillingTool(const MillingTool& tool);
+    // The millability entry's "Start": each half milled from its parting face, its issues listed.
+    void RunMillabilityCheck();
 
     // --- Controls and state, for the main window's tests and our own
     GLCanvas* PreviewCanvas() const { return previewCanvas; }
@@ -110,6 +123,17 @@ public:
     RoundedButton* SeparationStartButton() const { return separationStartButton; }
     RoundedButton* FillStartButton() const { return fillStartButton; }
     const std::vector<SimulationEntry*>& SimulationEntries() const { return simulationEntries; }
+    wxTextCtrl* ToolRadiusField() const { return toolRadiusField; }
+    wxTextCtrl* FluteLengthField() const { return fluteLengthField; }
+    wxChoice* EndMillChoice() const { return endMillChoice; }
+    RoundedButton* MillabilityStartButton() const { return millabilityStartButton; }
+    wxCheckBox* MillabilityOverlayCheck() const { return millabilityOverlayCheck; }
+    // "8 issues" once the check has run on the current results; empty before.
+    wxStaticText* MillabilityCountLabel() const { return millabilityCountLabel; }
+    // One line an issue, each named by its half ("Half B: Gap 1.50 mm wide, ...").
+    wxListBox* MillabilityList() const { return millabilityList; }
+    // The last check's reports, one a half; empty before it has run on the current results.
+    const std::vector<MillabilityReport>& MillabilityReports() const { return millabilityReports; }
     bool IsDirty() const { return dirty; }
     // The last draft check on the current results, or null.
     const DraftResult* LastDraftResult() const { return hasDraftResult ? &draftResult : nullptr; }
@@ -124,6 +148,9 @@ private:
     void RelayoutSimPanel();
     void UpdateDraftOverlay(const DraftResult* fresh = nullptr);
     void UpdateInterferenceOverlay();
+    void BuildMillabilityEntry(wxScrolledWindow* list, wxSizer* entries);
+    void ShowMillabilityReports();
+    void UpdateMillabilityOverlay();
     // The undercut line under the separation test's entry for its latest result.
     void ShowUndercutsBehind(const SeparationResult& result);
 
@@ -144,6 +171,13 @@ private:
     SimulationEntry* fillEntry = nullptr;
     RoundedButton* fillStartButton = nullptr;
     wxTextCtrl* fillReportArea = nullptr;
+    wxTextCtrl* toolRadiusField = nullptr;
+    wxTextCtrl* fluteLengthField = nullptr;
+    wxChoice* endMillChoice = nullptr;
+    RoundedButton* millabilityStartButton = nullptr;
+    wxCheckBox* millabilityOverlayCheck = nullptr;
+    wxStaticText* millabilityCountLabel = nullptr;
+    wxListBox* millabilityList = nullptr;
     wxCheckBox* draftOverlayCheck = nullptr;
     wxCheckBox* separationOverlayCheck = nullptr;
     wxWindow* infoPanel = nullptr;
@@ -160,6 +194,8 @@ private:
     std::vector<int32_t> shotFaceNumbers;
     TopoDS_Shape shotShape;
     std::vector<TopoDS_Shape> resultShapes;
+    std::vector<std::vector<uint32_t>> halfIndices; // each half's display triangles, for the overlay
+    std::vector<MillabilityReport> millabilityReports;
     double shotVolume = 0.0;
     double mouldedPartVolume = 0.0;
     Shrinkage shrinkage;

@@ -1,11 +1,15 @@
 #include "preview/PreviewPanel.h"
 
 #include "analysis/AnalysisReports.h"
+#include "analysis/MillabilityText.h"
+#include "document/TextFormat.h"
 #include "preview/SimulationEntry.h"
 #include "widgets/RoundedButton.h"
 #include "widgets/Theme.h"
 
 #include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
 #include <wx/scrolwin.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -17,6 +21,7 @@ namespace {
 constexpr int kSimPanelWidth = 280;
 constexpr int kInfoPanelWidth = 240;
 constexpr int kFillReportHeight = 300;
+constexpr int kMillabilityListHeight = 200;
 
 wxStaticText* AddText(wxWindow* parent, wxSizer* column, const wxString& text, const wxFont& font,
                       const wxColour& colour, int flags, int border) {
@@ -120,6 +125,8 @@ wxWindow* PreviewPanel::BuildSimPanel(wxWindow* parent) {
     fillReportArea->Hide();
     fillColumn->Add(fillReportArea, 0, wxEXPAND | wxALL, 10);
 
+    BuildMillabilityEntry(simulationList, entries);
+
     simulationList->SetSizer(entries);
     simulationList->FitInside();
     column->Add(simulationList, 1, wxEXPAND);
@@ -131,6 +138,52 @@ wxWindow* PreviewPanel::BuildSimPanel(wxWindow* parent) {
     draftOverlayCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateDraftOverlay(); });
     separationOverlayCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateInterferenceOverlay(); });
     return panel;
+}
+
+void PreviewPanel::BuildMillabilityEntry(wxScrolledWindow* list, wxSizer* entries) {
+    wxPanel* content = AddSimulationEntry(list, entries, kMillabilityCaption)->Content();
+    wxSizer* column = content->GetSizer();
+    const MillingTool tool;
+    toolRadiusField =
+        AddSettingRow(content, column, "Tool radius:", wxString::FromUTF8(FormatFloat(tool.radius)), "mm");
+    fluteLengthField =
+        AddSettingRow(content, column, "Flute length:", wxString::FromUTF8(FormatFloat(tool.fluteLength)), "mm");
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    AddText(content, row, "End mill:", ThemeFont(8), TextSecondary, wxALIGN_CENTER_VERTICAL | wxRIGHT, 6);
+    row->AddStretchSpacer();
+    const wxString shapes[] = {"Flat", "Ball"};
+    endMillChoice = new wxChoice(content, wxID_ANY, wxDefaultPosition, wxSize(80, -1), 2, shapes);
+    endMillChoice->SetSelection(tool.shape == EndMill::Ball ? 1 : 0);
+    endMillChoice->SetBackgroundColour(FieldBackground);
+    endMillChoice->SetForegroundColour(TextSecondary);
+    endMillChoice->SetFont(ThemeFont(9));
+    row->Add(endMillChoice, 0, wxALIGN_CENTER_VERTICAL);
+    column->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
+    millabilityStartButton = AddStartButton(content, column);
+    millabilityOverlayCheck =
+        AddOverlayCheck(content, column,
+                        "Colour the faces the tool cannot reach (magenta), the corners tighter than it (orange), the "
+                        "gaps narrower than it (red) and what lies deeper than its flutes (violet)");
+    millabilityCountLabel =
+        AddText(content, column, "", ThemeFont(9, wxFONTWEIGHT_BOLD), TextPrimary, wxLEFT | wxRIGHT, 10);
+    millabilityCountLabel->Hide();
+    millabilityList = new wxListBox(content, wxID_ANY, wxDefaultPosition, wxSize(-1, kMillabilityListHeight), 0,
+                                    nullptr, wxLB_SINGLE | wxLB_HSCROLL | wxBORDER_NONE);
+    millabilityList->SetBackgroundColour(FieldBackground);
+    millabilityList->SetForegroundColour(TextPrimary);
+    millabilityList->SetFont(ThemeFont(8));
+    millabilityList->Hide();
+    column->Add(millabilityList, 0, wxEXPAND | wxALL, 10);
+
+    const auto toolChanged = [this](wxCommandEvent& event) {
+        event.Skip();
+        if (onMillingToolChanged) onMillingToolChanged();
+    };
+    toolRadiusField->Bind(wxEVT_TEXT, toolChanged);
+    fluteLengthField->Bind(wxEVT_TEXT, toolChanged);
+    endMillChoice->Bind(wxEVT_CHOICE, toolChanged);
+    millabilityStartButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RunMillabilityCheck(); });
+    millabilityOverlayCheck->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateMillabilityOverlay(); });
 }
 
 SimulationEntry* PreviewPanel::AddSimulationEntry(wxScrolledWindow* list, wxSizer* column, const wxString& name) {

@@ -118,6 +118,8 @@ void PreviewPanel::RunFillCheck() {
     simulationList->GetScrollPixelsPerUnit(nullptr, &unitY);
     const wxPoint top = simulationList->CalcUnscrolledPosition(fillEntry->GetPosition());
     simulationList->Scroll(-1, top.y / std::max(1, unitY));
+    // Scrolling moves the children but leaves GTK's picture of the list as it was.
+    simulationList->Refresh();
 }
 
 void PreviewPanel::ShowUndercutsBehind(const SeparationResult& result) {

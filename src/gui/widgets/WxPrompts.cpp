@@ -55,6 +55,16 @@ std::optional<std::string> WxPrompts::ChooseSaveFile(const std::string& message,
     return dialog.GetPath().utf8_string();
 }
 
+std::optional<SavedFileChoice> WxPrompts::ChooseSaveFileAndFilter(const std::string& message,
+                                                                  const std::string& defaultFolder,
+                                                                  const std::string& defaultName,
+                                                                  const std::string& wildcard) {
+    wxFileDialog dialog(parent, wxString::FromUTF8(message), wxString::FromUTF8(defaultFolder),
+                        wxString::FromUTF8(defaultName), wxString::FromUTF8(wildcard), wxFD_SAVE);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return SavedFileChoice{dialog.GetPath().utf8_string(), dialog.GetFilterIndex()};
+}
+
 SaveChoice WxPrompts::AskSaveChanges(const std::string& text, const std::string& caption) {
     wxMessageDialog dialog(parent, wxString::FromUTF8(text), wxString::FromUTF8(caption),
                            wxYES_NO | wxCANCEL | wxICON_WARNING);

@@ -20,6 +20,9 @@ public:
     std::optional<std::string> ChooseSaveFile(const std::string& message, const std::string& defaultFolder,
                                               const std::string& defaultName, const std::string& wildcard,
                                               OverwritePrompt overwrite) override;
+    std::optional<SavedFileChoice> ChooseSaveFileAndFilter(const std::string& message, const std::string& defaultFolder,
+                                                           const std::string& defaultName,
+                                                           const std::string& wildcard) override;
     SaveChoice AskSaveChanges(const std::string& text, const std::string& caption) override;
 
 private:

@@ -218,6 +218,92 @@ TEST_F(ProjectFileTest, TheMaterialSurvivesAndIsWrittenOnlyWhenChosen) {
     EXPECT_EQ(ReadFile(folder.File("none.tvp")).find("material"), std::string::npos);
 }
 
+TEST_F(ProjectFileTest, ThePrinterCompensationSurvivesAndIsWrittenOnlyWhenSet) {
+    ProjectData d;
+    d.parameters.printer = PrinterCompensation{0.5f, -0.25f};
+    std::string error;
+    ASSERT_TRUE(WriteProjectFile(folder.File("p.tvp"), d, error));
+    const std::string text = ReadFile(folder.File("p.tvp"));
+    EXPECT_NE(text.find("printerCompensationXy = 0.5\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("printerCompensationZ  = -0.25\n"), std::string::npos) << text;
+    ProjectData read;
+    ASSERT_TRUE(ReadProjectFile(folder.File("p.tvp"), read, error));
+    EXPECT_EQ(read.parameters.printer, (PrinterCompensation{0.5f, -0.25f}));
+
+    ASSERT_TRUE(WriteProjectFile(folder.File("none.tvp"), ProjectData{}, error));
+    EXPECT_EQ(ReadFile(folder.File("none.tvp")).find("printer"), std::string::npos);
+
+    // A project written before the keys existed loads with no compensation.
+    WriteFile(folder.File("old.tvp"), "[project]\nversion = 2\n\n" + kParameterBlock);
+    ProjectData old;
+    old.parameters.printer = PrinterCompensation{1.0f, 1.0f};
+    ASSERT_TRUE(ReadProjectFile(folder.File("old.tvp"), old, error)) << error;
+    EXPECT_EQ(old.parameters.printer, PrinterCompensation{});
+    EXPECT_TRUE(old.warnings.empty());
+}
+
+TEST_F(ProjectFileTest, APrinterCompensationOutOfRangeIsHeldToFivePercent) {
+    const struct {
+        const char* xy;
+        const char* z;
+        PrinterCompensation read;
+        size_t warnings;
+    } cases[] = {
+        {"9", "-7", {5.0f, -5.0f}, 0},
+        {"nan", "abc", {0.0f, 0.0f}, 1},
+        {"-0.3", "inf", {-0.3f, 0.0f}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.xy) + ", " + c.z);
+        WriteFile(folder.File("p.tvp"), "[project]\nversion = 2\n\n" + kParameterBlock + "printerCompensationXy = " +
+                                            c.xy + "\nprinterCompensationZ = " + c.z + "\n");
+        ProjectData read;
+        std::string error;
+        ASSERT_TRUE(ReadProjectFile(folder.File("p.tvp"), read, error)) << error;
+        EXPECT_EQ(read.parameters.printer, c.read);
+        EXPECT_EQ(read.warnings.size(), c.warnings);
+    }
+}
+
+// The milling tool is written only when it is not the default, and a value out of its range
+// keeps the default with a warning.
+TEST_F(ProjectFileTest, TheMillingToolSurvivesAndIsWrittenOnlyWhenNotTheDefault) {
+    ProjectData d;
+    d.parameters.millingTool = MillingTool{0.5f, 22.0f, EndMill::Ball};
+    std::string error;
+    ASSERT_TRUE(WriteProjectFile(folder.File("t.tvp"), d, error));
+    const std::string text = ReadFile(folder.File("t.tvp"));
+    for (const char* line : {"toolRadius       = 0.5\n", "fluteLength      = 22\n", "endMill          = ball\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    ProjectData read;
+    ASSERT_TRUE(ReadProjectFile(folder.File("t.tvp"), read, error));
+    EXPECT_EQ(read.parameters.millingTool, d.parameters.millingTool);
+
+    ASSERT_TRUE(WriteProjectFile(folder.File("none.tvp"), ProjectData{}, error));
+    const std::string none = ReadFile(folder.File("none.tvp"));
+    for (const char* key : {"toolRadius", "fluteLength", "endMill"})
+        EXPECT_EQ(none.find(key), std::string::npos) << key;
+
+    const struct {
+        const char* lines;
+        MillingTool read;
+        size_t warnings;
+    } cases[] = {
+        {"toolRadius = 0\nfluteLength = 500\nendMill = flat\n", {0.0f, 500.0f, EndMill::Flat}, 0},
+        {"toolRadius = 30\nfluteLength = 0\n", MillingTool{}, 2},
+        {"toolRadius = -1\nfluteLength = nan\nendMill = bull\n", MillingTool{}, 2},
+        {"toolRadius = 2.5\nfluteLength = 501\n", {2.5f, MillingTool{}.fluteLength, EndMill::Flat}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        WriteFile(folder.File("t.tvp"), "[project]\nversion = 2\n\n" + kParameterBlock + c.lines);
+        ProjectData stored;
+        ASSERT_TRUE(ReadProjectFile(folder.File("t.tvp"), stored, error)) << error;
+        EXPECT_EQ(stored.parameters.millingTool, c.read);
+        EXPECT_EQ(stored.warnings.size(), c.warnings);
+    }
+}
+
 TEST_F(ProjectFileTest, PathsOutsideTheProjectFolderAndMissingFiles) {
     std::filesystem::create_directories(folder.Path() / "projects");
     ProjectData d;

@@ -25,6 +25,9 @@ using test::RecordingPrompts;
 using test::TempFolder;
 using test::WriteFile;
 
+const char* const kExportWildcard =
+    "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|3MF files (*.3mf)|*.3mf|All files (*.*)|*.*";
+
 double Volume(const TopoDS_Shape& shape) {
     GProp_GProps props;
     BRepGProp::VolumeProperties(shape, props);
@@ -59,13 +62,53 @@ TEST_F(ExportDialogue, DerivesBothNamesFromTheChosenBase) {
         prompts.fileChoice = folder.File(chosen);
         const auto paths = ChooseExportPaths(MouldState::Generated, project, prompts);
         ASSERT_TRUE(paths) << chosen;
-        EXPECT_EQ(paths->first, folder.File("mould_a.step"));
-        EXPECT_EQ(paths->second, folder.File("mould_b.step"));
-        EXPECT_EQ(prompts.events,
-                  (std::vector<std::string>{"save dialog Export Mould Halves|" + folder.Path().string() +
-                                            "|design|STEP files (*.step;*.stp)|*.step;*.stp|All "
-                                            "files (*.*)|*.*"}));
+        EXPECT_EQ(paths->format, ExportFormat::Step);
+        EXPECT_EQ(paths->files, (std::vector<std::string>{folder.File("mould_a.step"), folder.File("mould_b.step")}));
+        EXPECT_EQ(prompts.events, (std::vector<std::string>{"save dialog Export Mould Halves|" +
+                                                            folder.Path().string() + "|design|" + kExportWildcard}));
     }
+}
+
+// The filter chosen in the file dialog decides what is written, whatever extension was typed.
+TEST_F(ExportDialogue, TheChosenFilterDecidesTheFormatAndTheFiles) {
+    const struct {
+        int filter;
+        ExportFormat format;
+        std::vector<std::string> names;
+    } cases[] = {
+        {0, ExportFormat::Step, {"mould_a.step", "mould_b.step"}},
+        {1, ExportFormat::Stl, {"mould_a.stl", "mould_b.stl"}},
+        {2, ExportFormat::ThreeMf, {"mould.3mf"}},
+        {3, ExportFormat::Step, {"mould_a.step", "mould_b.step"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        prompts.fileChoice = folder.File("mould.step");
+        prompts.filterChoice = c.filter;
+        const auto choice = ChooseExportPaths(MouldState::Generated, "", prompts);
+        ASSERT_TRUE(choice);
+        EXPECT_EQ(choice->format, c.format);
+        EXPECT_EQ(choice->base, folder.File("mould"));
+        std::vector<std::string> expected;
+        for (const std::string& name : c.names)
+            expected.push_back(folder.File(name));
+        EXPECT_EQ(choice->files, expected);
+    }
+}
+
+TEST_F(ExportDialogue, TheOverwriteQuestionNamesThePrintFilesOfTheChosenFormat) {
+    WriteFile(folder.File("mould_a.step"), "old");
+    WriteFile(folder.File("mould.3mf"), "old");
+    prompts.fileChoice = folder.File("mould");
+    prompts.filterChoice = 2;
+    prompts.answer = MessageAnswer::No;
+    EXPECT_FALSE(ChooseExportPaths(MouldState::Generated, "", prompts));
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"message Question|Export|The following file(s) already "
+                                                            "exist:\n\nmould.3mf\n\nOverwrite?"}));
+    prompts.events.clear();
+    prompts.filterChoice = 1;
+    EXPECT_TRUE(ChooseExportPaths(MouldState::Generated, "", prompts)) << "no STL file is there yet";
+    EXPECT_TRUE(prompts.Messages().empty());
 }
 
 TEST_F(ExportDialogue, OverwriteQuestionListsTheExistingFilesOnly) {
@@ -73,8 +116,7 @@ TEST_F(ExportDialogue, OverwriteQuestionListsTheExistingFilesOnly) {
     prompts.fileChoice = folder.File("mould.stp");
     prompts.answer = MessageAnswer::No;
     EXPECT_FALSE(ChooseExportPaths(MouldState::Generated, "", prompts));
-    EXPECT_EQ(prompts.events.front(), "save dialog Export Mould Halves|||STEP files (*.step;*.stp)|*.step;*.stp|All "
-                                      "files (*.*)|*.*");
+    EXPECT_EQ(prompts.events.front(), std::string("save dialog Export Mould Halves|||") + kExportWildcard);
     EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"message Question|Export|The following file(s) already "
                                                             "exist:\n\nmould_b.step\n\nOverwrite?"}));
     prompts.answer = MessageAnswer::Yes;

@@ -2,6 +2,7 @@
 
 #include "app/MainFrameIds.h"
 #include "app/ShrinkageCard.h"
+#include "preview/PreviewPanel.h"
 #include "scene/ProjectSnapshot.h"
 #include "support/GuiTestSupport.h"
 
@@ -176,6 +177,37 @@ TEST_F(MainFrameEditSteps, ExitAfterChoosingAMaterialAsksFirst) {
     EXPECT_TRUE(frame->IsShown());
     ASSERT_FALSE(prompts.events.empty());
     EXPECT_EQ(prompts.events.back(), "save question Unsaved Changes|Save changes to New Project before closing?");
+}
+
+// The Preview page's milling tool is the design's: an edit, one step for a run of changes,
+// saved and undone with it; the halves do not depend on it, so the mould stays as generated.
+TEST_F(MainFrameEditSteps, TheMillingToolIsAnEditThatLeavesTheMouldAsGenerated) {
+    BuildDesign();
+    Generate();
+    PreviewPanel& preview = *frame->PreviewPage();
+    const size_t stepsBefore = frame->History().UndoCount();
+    preview.ToolRadiusField()->SetValue("2");
+    preview.FluteLengthField()->SetValue("25");
+    Choose(preview.EndMillChoice(), 1);
+    EXPECT_EQ(frame->History().UndoCount(), stepsBefore + 1);
+    EXPECT_EQ(frame->PrepareMenuBar()->FindItem(wxID_UNDO)->GetItemLabelText(), "Undo Change Milling Tool");
+    EXPECT_TRUE(frame->IsModified());
+    EXPECT_EQ(frame->GetMouldState(), MouldState::Generated);
+    EXPECT_EQ(Snapshot().parameters.millingTool, (MillingTool{2.0f, 25.0f, EndMill::Ball}));
+
+    Click(wxID_UNDO, wxEVT_MENU);
+    EXPECT_EQ(frame->Current().millingTool, MillingTool{});
+    EXPECT_EQ(preview.ToolRadiusField()->GetValue(), "1");
+    Click(wxID_REDO, wxEVT_MENU);
+    EXPECT_EQ(preview.CurrentMillingTool(), (MillingTool{2.0f, 25.0f, EndMill::Ball}));
+
+    // A loaded design shows its own tool.
+    ProjectData data = Snapshot();
+    data.parameters.millingTool = MillingTool{0.5f, 8.0f, EndMill::Flat};
+    frame->SetParameterFields(data.parameters);
+    EXPECT_EQ(preview.ToolRadiusField()->GetValue(), "0.5");
+    EXPECT_EQ(preview.EndMillChoice()->GetStringSelection(), "Flat");
+    EXPECT_EQ(frame->Current().millingTool, data.parameters.millingTool);
 }
 
 // Generating after an undo cuts with the shrinkage the design now shows.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The start-up dialog, the object dialogs, the main window and its commands, driven through their handlers with scripted dialogs.
 add_executable(tavrel_app_gui_tests
   gui/app/MainFrameCommandsTest.cpp
@@ -9,6 +10,7 @@ add_executable(tavrel_app_gui_tests
   gui/app/MainFrameLayoutTest.cpp
   gui/app/MainFrameParametersTest.cpp
   gui/app/MainFrameProjectTest.cpp
+  gui/app/PrinterExportTest.cpp
   gui/app/ShrinkageCardTest.cpp
   gui/app/MainFrameTestSupport.cpp
   gui/app/MainFrameTestSupport.h

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 add_executable(tavrel_gl_gui_tests
   gui/gl/CanvasEventsTest.cpp
   gui/gl/CanvasPickingTest.cpp

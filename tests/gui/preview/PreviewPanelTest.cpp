@@ -158,10 +158,11 @@ TEST_F(PreviewPanelTest, ShotVolumeIsShownInCubicCentimetresAndInches) {
 
 TEST_F(PreviewPanelTest, SimulationEntriesCollapseAndExpand) {
     const std::vector<SimulationEntry*>& entries = panel->SimulationEntries();
-    ASSERT_EQ(entries.size(), 3u);
+    ASSERT_EQ(entries.size(), 4u);
     EXPECT_EQ(entries[0]->Toggle()->GetLabel(), "Draft Angle Checks");
     EXPECT_EQ(entries[1]->Toggle()->GetLabel(), "Separation Test");
     EXPECT_EQ(entries[2]->Toggle()->GetLabel(), "Fill check");
+    EXPECT_EQ(entries[3]->Toggle()->GetLabel(), "Millability");
     for (SimulationEntry* entry : entries) {
         EXPECT_TRUE(entry->IsOpen());
         EXPECT_TRUE(entry->Content()->IsShown());

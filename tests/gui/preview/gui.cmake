@@ -1,5 +1,7 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Preview page on generated designs: bodies, checks, overlays and labels.
 add_executable(tavrel_preview_gui_tests
+  gui/preview/PreviewMillabilityTest.cpp
   gui/preview/PreviewPanelTest.cpp
   gui/preview/PreviewScenario.cpp
   gui/preview/PreviewScenario.h

@@ -111,6 +111,29 @@ TEST(WxPrompts, SaveDialogAsksWithTheGivenDefaultsAndCancelGivesNothing) {
     EXPECT_FALSE(chosen.has_value());
 }
 
+// The export's format follows the filter the user leaves chosen in the dialog.
+TEST(WxPrompts, SaveDialogWithFilterReportsTheChosenFilter) {
+    test::ModalAnswerer answerer;
+    answerer.otherAnswer = wxID_OK;
+    answerer.onOther = [](wxDialog* dialog) {
+        auto* files = dynamic_cast<wxFileDialog*>(dialog);
+        ASSERT_NE(files, nullptr);
+        EXPECT_FALSE(files->GetWindowStyle() & wxFD_OVERWRITE_PROMPT) << "the export asks itself";
+        EXPECT_EQ(files->GetFilterIndex(), 0) << "STEP stays the first choice";
+        files->SetFilterIndex(2);
+    };
+    const auto chosen = WxPrompts().ChooseSaveFileAndFilter(
+        "Export Mould Halves", "/tmp", "part",
+        "STEP files (*.step;*.stp)|*.step;*.stp|STL files (*.stl)|*.stl|3MF files (*.3mf)|*.3mf|All files (*.*)|*.*");
+    EXPECT_EQ(answerer.otherDialogs, 1);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->filter, 2);
+
+    answerer.otherAnswer = wxID_CANCEL;
+    answerer.onOther = nullptr;
+    EXPECT_FALSE(WxPrompts().ChooseSaveFileAndFilter("Export Mould Halves", "/tmp", "part", "STL files (*.stl)|*.stl"));
+}
+
 TEST(WxPrompts, SaveDialogAsksBeforeOverwritingOnlyWhenTold) {
     test::ModalAnswerer answerer;
     bool prompts = false;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Theme, owner-drawn controls, icons and the wx prompts.
 add_executable(tavrel_widgets_gui_tests
   gui/widgets/OwnerDrawnButtonTest.cpp

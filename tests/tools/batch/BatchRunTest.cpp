@@ -71,6 +71,35 @@ TEST(BatchOptions, ParsesTheCommandLine) {
     }
 }
 
+TEST(BatchOptions, TakesTheMillingToolInPlaceOfTheProjects) {
+    std::string error;
+    const auto options = ParseBatchOptions(
+        {"generate", "p.tvp", "--out", "x", "--tool-radius", "0", "--flute-length", "22.5", "--end-mill", "ball"},
+        error);
+    ASSERT_TRUE(options) << error;
+    EXPECT_EQ(options->toolRadius, 0.0);
+    EXPECT_EQ(options->fluteLength, 22.5);
+    EXPECT_EQ(options->endMill, EndMill::Ball);
+    const auto plain = ParseBatchOptions({"generate", "p.tvp", "--out", "x"}, error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->toolRadius || plain->fluteLength || plain->endMill) << "the project's tool";
+
+    const std::pair<std::vector<std::string>, std::string> bad[] = {
+        {{"generate", "p.tvp", "--out", "x", "--tool-radius", "-0.5"}, "--tool-radius needs a radius from 0 to 25 mm"},
+        {{"generate", "p.tvp", "--out", "x", "--tool-radius", "26"}, "--tool-radius needs a radius from 0 to 25 mm"},
+        {{"generate", "p.tvp", "--out", "x", "--flute-length", "0"},
+         "--flute-length needs a length above 0 and up to 500 mm"},
+        {{"generate", "p.tvp", "--out", "x", "--flute-length", "long"}, "--flute-length needs a number, got 'long'"},
+        {{"generate", "p.tvp", "--out", "x", "--end-mill", "bull"}, "--end-mill needs flat or ball"},
+        {{"generate", "p.tvp", "--out", "x", "--end-mill"}, "--end-mill needs flat or ball"},
+        {{"advise", "p.tvp", "--tool-radius", "1"}, "--tool-radius does not apply to advise"},
+    };
+    for (const auto& [arguments, message] : bad) {
+        EXPECT_FALSE(ParseBatchOptions(arguments, error));
+        EXPECT_EQ(error, message);
+    }
+}
+
 class BatchRunTest : public ::testing::Test {
 protected:
     int Run(const std::string& project, bool json = false) {
@@ -252,6 +281,44 @@ TEST_F(BatchReportTest, EachCutHasItsVerdictAndEachPartItsFindings) {
     scene.parts[0].findings = SolidFindings{};
     EXPECT_EQ(Run(true), kBatchCheckFailed) << err.str();
     EXPECT_NE(out.str().find("\"failed\":false,\"failedVerification\":false,\"verdict\":\"cut\",\"reason\":\"\""),
+              std::string::npos)
+        << out.str();
+}
+
+// Each half's millability, with the tool the options give, is advice: the exit status stays
+// the checks' and the cuts'. The part leaves a 20 x 5 x 20 mm pocket in each half.
+TEST_F(BatchReportTest, EachHalfSaysHowItMillsWithoutChangingTheExitStatus) {
+    BatchOptions options;
+    options.outBase = folder.File("mould");
+    options.json = true;
+    options.toolRadius = 3.0;
+    options.fluteLength = 4.0;
+    EXPECT_EQ(GenerateAndReport(scene, prompts, options, out, err), kBatchCheckFailed) << err.str();
+    const nlohmann::json halves = nlohmann::json::parse(out.str()).at("halves");
+    ASSERT_EQ(halves.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const nlohmann::json& milling = halves[i].at("millability");
+        SCOPED_TRACE(milling.dump());
+        EXPECT_EQ(milling.at("analysed"), true);
+        EXPECT_EQ(milling.at("toolSide"), (std::vector<double>{0, i == 0 ? -1.0 : 1.0, 0}));
+        EXPECT_EQ(milling.at("endMill"), "flat");
+        EXPECT_EQ(milling.at("toolRadius"), 3.0);
+        EXPECT_EQ(milling.at("fluteLength"), 4.0);
+        EXPECT_EQ(milling.at("hidden"), 0);
+        EXPECT_EQ(milling.at("corners"), 4) << "the pocket's square corners";
+        EXPECT_EQ(milling.at("gaps"), 0);
+        EXPECT_EQ(milling.at("deep"), 1);
+        EXPECT_NEAR(milling.at("deepestReach").get<double>(), 5.0, 1e-3);
+        ASSERT_EQ(milling.at("issues").size(), 5u);
+        EXPECT_EQ(milling.at("issues")[4].at("kind"), "deep");
+    }
+
+    options.json = false;
+    out.str("");
+    EXPECT_EQ(GenerateAndReport(scene, prompts, options, out, err), kBatchCheckFailed);
+    EXPECT_NE(out.str().find("Millability with a flat end mill, radius 3.00 mm, flute length 4.0 mm (advice: it does "
+                             "not change the exit status)\nFixture 1 milled from -Y: 5 issues (0 hidden, 4 corners, 0 "
+                             "gaps, 1 too deep), deepest reach 5.0 mm\n"),
               std::string::npos)
         << out.str();
 }
