@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a scratch prefix and turns the installed example project, with
 # the installed fixture, into two STEP halves with the installed tavrel-batch.
 set -euo pipefail

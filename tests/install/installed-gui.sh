@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the installed tavrel with a read-only program folder and fresh user folders,
 # chooses the demo fixture in the start-up dialog, and starts it again: the choice must
 # have been kept in the user's configuration folder, so no chooser appears the second time.

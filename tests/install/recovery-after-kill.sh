@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the installed tavrel on a copy of the example project, clears its gates with a click
 # and waits for its recovery copy. A second instance started beside it must not be offered
 # that live copy. Then the first is killed with SIGKILL and a third start, with the project as
@@ -59,7 +60,7 @@ wait_for 120 has_window "Tavrel - demo" || { echo "the project did not open"; ex
 sleep 1
 # Keys need focus, which Xvfb without a window manager does not give reliably; clicks need none.
 # "Clear all" of the Gates card in the left panel.
-xdotool mousemove --window "$(window_named "Tavrel - demo")" 241 759 click 1
+xdotool mousemove --window "$(window_named "Tavrel - demo")" 241 797 click 1
 wait_for 30 has_window "*Tavrel - demo" || { echo "clearing the gates did not modify the project"; exit 1; }
 wait_for 60 recovery_written || { echo "no recovery copy in $recovery"; exit 1; }
 cp "$recovery" "$scratch/killed.tvp"

@@ -37,20 +37,16 @@ std::filesystem::path ArtefactFolder() {
     return folder;
 }
 
-wxImage GrabWindow(wxWindow* window) {
-    window->Refresh();
-    window->Update();
-    PumpEvents();
-    const wxRect rect(window->GetScreenPosition(), window->GetClientSize());
-    wxImage image(rect.GetWidth(), rect.GetHeight());
+wxImage GrabScreenArea(const wxRect& area) {
+    wxImage image(area.GetWidth(), area.GetHeight());
     // Straight from the X server: the toolkit's screen DC kept handing back its first snapshot.
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return image;
-    XImage* pixels = XGetImage(display, DefaultRootWindow(display), rect.GetX(), rect.GetY(), rect.GetWidth(),
-                               rect.GetHeight(), AllPlanes, ZPixmap);
+    XImage* pixels = XGetImage(display, DefaultRootWindow(display), area.GetX(), area.GetY(), area.GetWidth(),
+                               area.GetHeight(), AllPlanes, ZPixmap);
     if (pixels != nullptr) {
-        for (int y = 0; y < rect.GetHeight(); ++y) {
-            for (int x = 0; x < rect.GetWidth(); ++x) {
+        for (int y = 0; y < area.GetHeight(); ++y) {
+            for (int x = 0; x < area.GetWidth(); ++x) {
                 const unsigned long value = XGetPixel(pixels, x, y);
                 image.SetRGB(x, y, (value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
             }
@@ -59,6 +55,13 @@ wxImage GrabWindow(wxWindow* window) {
     }
     XCloseDisplay(display);
     return image;
+}
+
+wxImage GrabWindow(wxWindow* window) {
+    window->Refresh();
+    window->Update();
+    PumpEvents();
+    return GrabScreenArea(wxRect(window->GetScreenPosition(), window->GetClientSize()));
 }
 
 bool SaveGrab(wxWindow* window, const std::string& fileName) {

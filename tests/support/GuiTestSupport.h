@@ -22,6 +22,8 @@ void ShowAndSettle(wxWindow* window);
 // Where tests leave screenshots for people to look at (created on first use).
 std::filesystem::path ArtefactFolder();
 
+// What the screen shows in the rectangle (screen coordinates), read from the X server.
+wxImage GrabScreenArea(const wxRect& area);
 // What the window's client area shows on screen, after pending paints were delivered.
 wxImage GrabWindow(wxWindow* window);
 // The same, saved as a PNG under ArtefactFolder().
