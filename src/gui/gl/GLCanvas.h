@@ -49,6 +49,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -255,6 +256,9 @@ private:
     void RecoverDisplayMeshes();
     void DeleteDraftOverlay();
     void DeleteMillabilityOverlays();
+    // Fills `overlay` with a vertex array over the body's vertices and one batch a group.
+    static void UploadBodyOverlay(const PreviewBody& body, std::span<const DraftOverlayGroup> groups, int32_t bodyIndex,
+                                  DraftOverlayState& overlay);
     static void DeleteOverlay(DraftOverlayState& overlay);
     // The overlay a preview body is drawn with, or null.
     const DraftOverlayState* BodyOverlay(size_t bodyIndex) const;

@@ -12,25 +12,7 @@ void GLCanvas::SetMillabilityOverlay(size_t bodyIndex, const std::vector<DraftOv
         if (overlay.bodyIndex == static_cast<int32_t>(bodyIndex)) DeleteOverlay(overlay);
     std::erase_if(millabilityOverlays, [](const DraftOverlayState& overlay) { return overlay.vertexArray == 0; });
 
-    // As the draft overlay: a second vertex array over the body's vertices, a batch a group.
-    DraftOverlayState& overlay = millabilityOverlays.emplace_back();
-    glGenVertexArrays(1, &overlay.vertexArray);
-    glBindVertexArray(overlay.vertexArray);
-    BindPositionNormalAttributes(body.vertexBuffer);
-    for (const DraftOverlayGroup& group : groups) {
-        DraftOverlayBatch& batch = overlay.batches.emplace_back();
-        batch.colour = {group.colour[0], group.colour[1], group.colour[2]};
-        batch.flat = group.flat;
-        batch.indexCount = static_cast<GLsizei>(group.indices.size());
-        glGenBuffers(1, &batch.indexBuffer);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(group.indices.size() * sizeof(uint32_t)),
-                     group.indices.data(), GL_STATIC_DRAW);
-    }
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    overlay.bodyIndex = static_cast<int32_t>(bodyIndex);
-    overlay.enabled = true;
+    UploadBodyOverlay(body, groups, static_cast<int32_t>(bodyIndex), millabilityOverlays.emplace_back());
     Refresh(false);
 }
 

@@ -42,12 +42,18 @@ void GLCanvas::SetDraftOverlay(int32_t bodyIndex, const DraftOverlay& groups) {
     const PreviewBody& body = previewBodies[static_cast<size_t>(bodyIndex)];
     if (!body.vertexBuffer) return;
 
+    UploadBodyOverlay(body, groups, bodyIndex, draftOverlay);
+    Refresh(false);
+}
+
+void GLCanvas::UploadBodyOverlay(const PreviewBody& body, std::span<const DraftOverlayGroup> groups, int32_t bodyIndex,
+                                 DraftOverlayState& overlay) {
     // A second vertex array over the body's vertices, with the batches' index buffers.
-    glGenVertexArrays(1, &draftOverlay.vertexArray);
-    glBindVertexArray(draftOverlay.vertexArray);
+    glGenVertexArrays(1, &overlay.vertexArray);
+    glBindVertexArray(overlay.vertexArray);
     BindPositionNormalAttributes(body.vertexBuffer);
     for (const DraftOverlayGroup& group : groups) {
-        DraftOverlayBatch batch;
+        DraftOverlayBatch& batch = overlay.batches.emplace_back();
         batch.colour = {group.colour[0], group.colour[1], group.colour[2]};
         batch.flat = group.flat;
         batch.indexCount = static_cast<GLsizei>(group.indices.size());
@@ -55,13 +61,11 @@ void GLCanvas::SetDraftOverlay(int32_t bodyIndex, const DraftOverlay& groups) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, batch.indexBuffer);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(group.indices.size() * sizeof(uint32_t)),
                      group.indices.data(), GL_STATIC_DRAW);
-        draftOverlay.batches.push_back(batch);
     }
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    draftOverlay.bodyIndex = bodyIndex;
-    draftOverlay.enabled = true;
-    Refresh(false);
+    overlay.bodyIndex = bodyIndex;
+    overlay.enabled = true;
 }
 
 void GLCanvas::DisableDraftOverlay() {
